@@ -1,0 +1,24 @@
+// Assembler source writer: the playfield buffer as ORG, label and DB/DW data lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "converter/options.h"
+
+// The output stream and whether any write to it has failed so far.
+struct source_output {
+    std::FILE* file = nullptr;
+    bool failed = false;
+};
+
+// Writes one line with one write call of its exact length; after a failure nothing more is
+// written. Returns false once any write has failed.
+bool write_line(source_output& out, const std::string& line);
+
+// Writes blocks 1 ... 3 (stride 3) or 1 ... 6 (stride 6) of the playfield buffer, which holds
+// height rows of stride bytes. Returns false when a write failed.
+bool write_source(source_output& out, const convert_options_record& options,
+                  const std::uint8_t* playfield, int stride, int height);

@@ -1,0 +1,199 @@
+// Option parsing: prefixes, letters, values, messages and exit statuses.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "converter/options.h"
+
+namespace {
+
+struct parse_result {
+    int status;
+    std::string output;
+};
+
+parse_result parse(std::vector<std::string> options)
+{
+    std::vector<std::string> args = {"tarnov", "in.pcx", "out.asm"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    convert_options_reset();
+    testing::internal::CaptureStdout();
+    const int status = parse_options(argv.data());
+    return {status, testing::internal::GetCapturedStdout()};
+}
+
+struct refused_case {
+    std::vector<std::string> options;
+    int status;
+    std::string output;
+};
+
+// An empty letter is shown as the terminating zero it is.
+const std::string nul_letter = "\nUnkown comand line parameter '" + std::string(1, '\0') + "'!\n";
+
+class refused_options : public testing::TestWithParam<refused_case> {};
+
+TEST_P(refused_options, end_with_their_status_and_message)
+{
+    const refused_case& c = GetParam();
+    const parse_result r = parse(c.options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, refused_options,
+    testing::Values(
+        refused_case{{"-o16"}, 10, "\nModebits set: 00010000\nZero data per line not allowed!"},
+        refused_case{{"-o0"}, 10, "\nModebits set: 00000000\nZero data per line not allowed!"},
+        refused_case{{"-m0"}, 11, "\nUnkown playfield mode: 0"},
+        refused_case{{"-m4"}, 11, "\nUnkown playfield mode: 4"},
+        refused_case{{"-M-2"}, 11, "\nUnkown playfield mode: -2"},
+        refused_case{{"-x"}, 2, "\nUnkown comand line parameter 'x'!\n"},
+        // A fourth file name: the second character is shown, also when the prefix is the fault.
+        refused_case{{"picture2.pcx"}, 2, "\nUnkown comand line parameter 'i'!\n"},
+        refused_case{{"-"}, 2, nul_letter},
+        refused_case{{""}, 2, nul_letter},
+        refused_case{{"+c"}, 2, "\nUnkown comand line parameter 'c'!\n"},
+        // Parsing stops at the first refused argument.
+        refused_case{{"-x", "-m9", "-o0"}, 2, "\nUnkown comand line parameter 'x'!\n"},
+        refused_case{{"-o33", "-m7", "-q"}, 11, "\nModebits set: 00100001\nUnkown playfield mode: 7"},
+        refused_case{{"-110001"}, 2, "\nIndent of 10001 spaces too large, at most 10000 allowed!\n"},
+        refused_case{{"-299999999999"}, 2,
+                     "\nIndent of 2147483647 spaces too large, at most 10000 allowed!\n"}));
+
+TEST(options, help_letters_print_the_usage_text_and_end_with_status_1)
+{
+    for (const char* help : {"-h", "-H", "-?", "/h", "-help"}) {
+        const parse_result r = parse({"-c", help, "-x"});
+        EXPECT_EQ(r.status, 1) << help;
+        EXPECT_EQ(r.output.rfind("Usage: tarnov <infile> <outfile> [options]\n\n-h Help", 0), 0u) << help;
+        EXPECT_NE(r.output.find("\n-pSTRING string for post data name (default==\":\")"), std::string::npos);
+    }
+}
+
+TEST(options, defaults_stand_without_options)
+{
+    const parse_result r = parse({});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "");
+    const convert_options_record& o = convert_options;
+    EXPECT_EQ(o.indent_before, 8);
+    EXPECT_EQ(o.indent_after, 3);
+    EXPECT_EQ(o.background, 0);
+    EXPECT_FALSE(o.comment);
+    EXPECT_FALSE(o.org);
+    EXPECT_EQ(o.mode_bits, 161);
+    EXPECT_EQ(o.playfield_mode, 3);
+    EXPECT_EQ(o.data_statement, "DB");
+    const std::string labels[6] = {"screen_pf0a:\n", "screen_pf1a:\n", "screen_pf2a:\n",
+                                   "screen_pf0b:\n", "screen_pf1b:\n", "screen_pf2b:\n"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(o.labels[i], labels[i]);
+}
+
+TEST(options, every_prefix_character_selects_the_option)
+{
+    for (const char* arg : {"-o33", "/O33", ":o33", "\\o33"}) {
+        const parse_result r = parse({arg});
+        ASSERT_EQ(r.status, 0) << arg;
+        EXPECT_EQ(convert_options.mode_bits, 33) << arg;
+        EXPECT_EQ(r.output, "\nModebits set: 00100001") << arg;
+    }
+}
+
+TEST(options, mode_bits_line_shows_the_value_as_binary_digits)
+{
+    struct {
+        const char* arg;
+        int value;
+        const char* line;
+    } const cases[] = {
+        {"-o161", 161, "\nModebits set: 10100001"},
+        {"-o5", 5, "\nModebits set: 00000101"},
+        {"-o300", 300, "\nModebits set: 000100101100"},
+        {"-o17", 17, "\nModebits set: 00010001"},
+        {"-o-1", -1, "\nModebits set: 11111111111111111111111111111111"},
+        {"-o 66abc", 66, "\nModebits set: 01000010"},
+    };
+    for (const auto& c : cases) {
+        const parse_result r = parse({c.arg});
+        EXPECT_EQ(r.status, 0) << c.arg;
+        EXPECT_EQ(convert_options.mode_bits, c.value) << c.arg;
+        EXPECT_EQ(r.output, c.line) << c.arg;
+    }
+}
+
+TEST(options, letters_set_their_fields_in_either_case)
+{
+    ASSERT_EQ(parse({"-cxyz", "-R", "-B7", "-M2x", "-1-4", "-20", "-nPF_", "-P=", "-dBYTE"}).status, 0);
+    const convert_options_record& o = convert_options;
+    EXPECT_TRUE(o.comment);
+    EXPECT_TRUE(o.org);
+    EXPECT_EQ(o.background, 7);
+    EXPECT_EQ(o.playfield_mode, 2);
+    EXPECT_EQ(o.indent_before, -4);
+    EXPECT_EQ(o.indent_after, 0);
+    EXPECT_EQ(o.byte_statement, "BYTE");
+    EXPECT_EQ(o.word_statement, "BYTE");
+    EXPECT_EQ(o.labels[0], "PF_0a=\n");
+    EXPECT_EQ(o.labels[5], "PF_2b=\n");
+}
+
+TEST(options, statement_follows_the_word_bit_and_the_last_option_wins)
+{
+    ASSERT_EQ(parse({"-o65", "-b3", "-b4"}).status, 0);
+    EXPECT_EQ(convert_options.data_statement, "DW");
+    EXPECT_EQ(convert_options.background, 4);
+    ASSERT_EQ(parse({"-dBYTE", "-o65"}).status, 0);
+    EXPECT_EQ(convert_options.data_statement, "BYTE");
+    ASSERT_EQ(parse({"-o65", "-o1"}).status, 0);
+    EXPECT_EQ(convert_options.data_statement, "DB");
+}
+
+TEST(options, empty_prefix_and_post_texts)
+{
+    ASSERT_EQ(parse({"-n"}).status, 0);
+    EXPECT_EQ(convert_options.labels[0], "0a:\n");
+    EXPECT_EQ(convert_options.labels[4], "1b:\n");
+    ASSERT_EQ(parse({"-p"}).status, 0);
+    EXPECT_EQ(convert_options.labels[2], "screen_pf2a\n");
+}
+
+TEST(options, long_texts_are_kept_whole)
+{
+    const std::string prefix(5000, 'L');
+    const std::string statement(600, 'S');
+    ASSERT_EQ(parse({"-n" + prefix, "-d" + statement}).status, 0);
+    EXPECT_EQ(convert_options.labels[3], prefix + "0b:\n");
+    EXPECT_EQ(convert_options.data_statement, statement);
+}
+
+TEST(options, decimal_values)
+{
+    struct {
+        const char* text;
+        int value;
+    } const cases[] = {
+        {"12", 12},        {"  +12abc", 12}, {"\t\n-7", -7},        {"abc", 0},
+        {"", 0},           {"-", 0},         {"+-3", 0},            {"007", 7},
+        {"2147483647", INT_MAX},             {"99999999999999999999", INT_MAX},
+        {"-2147483648", INT_MIN},            {"-99999999999", INT_MIN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(option_decimal(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(options, background_outside_the_colour_range_is_kept)
+{
+    ASSERT_EQ(parse({"-b256"}).status, 0);
+    EXPECT_EQ(convert_options.background, 256);
+}
+
+}  // namespace
