@@ -63,8 +63,12 @@ extern std::int32_t screen_width;
 extern std::int32_t screen_height;
 extern std::uint32_t line_offsets[line_offset_count];
 extern std::uint8_t* clip_area;  // bytes_per_line x screen_height, 1 per byte, +2 under the cursor
+extern std::uint32_t clip_area_size;  // bytes held by clip_area; 0 while it is not allocated
+// Test hook: while set, allocating clip_area fails as if the heap were exhausted.
+extern bool clip_area_allocation_fails;
 
-// Frame-buffer address of the linear variant and the size of video memory behind it.
+// Frame-buffer address of the linear variant (null in a banked mode) and the size of video
+// memory in bytes (both variants); pixel and run entries ignore offsets at or beyond it.
 extern std::uint8_t* frame_buffer;
 extern std::uint32_t frame_buffer_size;
 
@@ -77,6 +81,7 @@ struct bank_state_record {
     std::uint16_t bank_shift = 0;
     std::uint16_t window_mask = 0x3FF;
     std::uint16_t window_span = 0;  // granularity in bytes modulo 65536 (64 KB is held as 0)
+    // Where the write and the read window show video memory; the bank switch routines move them.
     std::uint8_t* write_base = nullptr;
     std::uint8_t* read_base = nullptr;
     std::uint16_t window_function_segment = 0;
@@ -116,6 +121,9 @@ void hide_cursor();
 void show_cursor();
 // Moves the cursor to the latest mouse position as the request flags say.
 void update_cursor();
+
+// Puts the cursor-protection state and cursor_shape back to their initial values.
+void cursor_protection_reset();
 
 // Puts screen_driver, the geometry, the bank state and the cursor protection back to their
 // initial values and frees clip_area (tests).

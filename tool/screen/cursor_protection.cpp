@@ -1,0 +1,113 @@
+// Cursor protection: drawing hides the software cursor when it works where the cursor is, and
+// brings it back afterwards. Hides and shows nest.
+#include "tool/screen/screen_driver.h"
+
+cursor_protection_record cursor_protection;
+
+namespace {
+cursor_shape_record default_cursor_shape;
+
+// The zone tested is w + 1 by h + 1 pixels: all bounds are inclusive.
+bool touches_cursor(int x1, int y1, int x2, int y2, int cx, int cy)
+{
+    const long long w = cursor_shape != nullptr ? cursor_shape->width : 0;
+    const long long h = cursor_shape != nullptr ? cursor_shape->height : 0;
+    const bool x_touch = (x1 <= cx && cx <= x2) || (cx <= x1 && x1 <= cx + w);
+    const bool y_touch = (y1 <= cy && cy <= y2) || (cy <= y1 && y1 <= cy + h);
+    return x_touch && y_touch;
+}
+
+// Takes the cursor off the screen (interrupts are off in the original; one thread here).
+void remove_cursor()
+{
+    cursor_protection.drawn = 1;
+    cursor_protection.save_wanted = 0;
+    cursor_protection.draw_wanted = 0;
+    update_cursor();
+    ++screen_driver.busy_count;
+    cursor_protection.drawn = 0;
+}
+
+// Saves the background at the latest mouse position and draws the cursor there.
+void bring_back_cursor()
+{
+    cursor_protection.save_wanted = 1;
+    cursor_protection.draw_wanted = 1;
+    cursor_protection.drawn = 0;
+    --screen_driver.busy_count;
+    update_cursor();
+    cursor_protection.drawn = 1;
+}
+}  // namespace
+
+cursor_shape_record* cursor_shape = &default_cursor_shape;
+
+void cursor_protection_reset()
+{
+    cursor_protection = cursor_protection_record{};
+    default_cursor_shape = cursor_shape_record{};
+    cursor_shape = &default_cursor_shape;
+}
+
+void hide_cursor_in(int x1, int y1, int x2, int y2)
+{
+    cursor_protection_record& p = cursor_protection;
+    if (p.cursor_hide_count != 0) {
+        ++p.cursor_hide_count;
+        return;
+    }
+    if (!touches_cursor(x1, y1, x2, y2, screen_driver.cursor_x, screen_driver.cursor_y))
+        return;
+    p.cursor_hide_count = 1;
+    p.hidden_at_x = screen_driver.cursor_x;
+    p.hidden_at_y = screen_driver.cursor_y;
+    if (screen_driver.mouse_active == 1)
+        remove_cursor();
+}
+
+void show_cursor_in(int x1, int y1, int x2, int y2)
+{
+    cursor_protection_record& p = cursor_protection;
+    if (p.cursor_hide_count != 1) {
+        if (p.cursor_hide_count > 0)
+            --p.cursor_hide_count;
+        return;
+    }
+    if (!touches_cursor(x1, y1, x2, y2, p.hidden_at_x, p.hidden_at_y))
+        return;
+    p.cursor_hide_count = 0;
+    if (screen_driver.mouse_active == 1)
+        bring_back_cursor();
+}
+
+void hide_cursor()
+{
+    if (++cursor_protection.cursor_hide_count == 1 && screen_driver.mouse_active == 1)
+        remove_cursor();
+}
+
+void show_cursor()
+{
+    if (cursor_protection.cursor_hide_count <= 0)
+        return;
+    if (--cursor_protection.cursor_hide_count == 0 && screen_driver.mouse_active == 1)
+        bring_back_cursor();
+}
+
+void update_cursor()
+{
+    screen_driver_record& s = screen_driver;
+    s.mouse_pending = 0;
+    s.cursor_x = s.mouse_x;
+    s.cursor_y = s.mouse_y;
+    // No entry is called before a mode has installed them.
+    if (cursor_protection.drawn == 1 && s.restore_cursor_background != nullptr)
+        s.restore_cursor_background();
+    if (cursor_protection.save_wanted == 1) {
+        if (s.save_cursor_background != nullptr)
+            s.save_cursor_background();
+        cursor_protection.drawn = 1;
+    }
+    if (cursor_protection.draw_wanted == 1 && s.draw_cursor != nullptr)
+        s.draw_cursor();
+}
