@@ -1,0 +1,26 @@
+// The key-file preprocessor: !define, !include, !text_include and !pure_text_include, expanded
+// in repeated passes through the temporary files "parse.tm1" and "parse.tmp" of the current
+// directory until a pass changes nothing.
+#pragma once
+
+struct parse_stream;
+
+inline constexpr const char* PARSE_TEMP_INPUT = "parse.tm1";
+inline constexpr const char* PARSE_TEMP_OUTPUT = "parse.tmp";
+
+// Limits that keep self-referencing defines and self-including files from growing the text
+// without end: at most this many passes, and at most this many bytes of text after a pass.
+inline constexpr int PARSE_MAX_PASSES = 32;
+inline constexpr long PARSE_MAX_TEXT_SIZE = 8L * 1024 * 1024;
+
+// Preprocesses file_name and stores the resulting text as a new stream (the caller frees it
+// with parse_stream_free). Returns 0; FILE_OPEN_ERROR when the input or a temporary file cannot
+// be opened; PARSE_DEFINE_ERROR for a !define without name or value; PARSE_PRE_PROCESS_ERROR
+// for an empty result, a line grown past the line buffer, too many passes or too much text;
+// GENERIC_MEMORY_NOT_AVAILABLE; FILE_READ_ERROR when parse.tmp reads back short.
+// parse_error = the result; parse_line and parse_column are 0 afterwards. The temporary files
+// stay on disk.
+[[nodiscard]] int preprocess(const char* file_name, parse_stream** stream);
+
+// Deletes parse.tm1 and parse.tmp, each only if it exists.
+void parse_delete_temp_files();
