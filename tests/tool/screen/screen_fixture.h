@@ -26,6 +26,10 @@ inline void reset_screen_machine()
 
 class screen_test : public ::testing::Test {
 protected:
-    void SetUp() override { reset_screen_machine(); }
+    void SetUp() override
+    {
+        reset_screen_machine();
+        diagnostics.verbosity = -1;  // quiet; message tests raise it
+    }
     void TearDown() override { reset_screen_machine(); }
 };
