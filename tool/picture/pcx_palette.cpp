@@ -1,0 +1,140 @@
+// Picture palettes: reading them from PCX files, scaling them to 6 bits and handing them to the
+// palette store.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "tool/core/error_codes.h"
+#include "tool/core/tool_state.h"
+#include "tool/picture/pcx_reader.h"
+#include "tool/screen/palette_store.h"
+
+namespace {
+
+constexpr int palette256_bytes = 768;
+constexpr int palette16_entries = 16;
+constexpr int scale_threshold = 192;  // components above it are 8-bit values
+
+struct file_closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using file_handle = std::unique_ptr<std::FILE, file_closer>;
+
+// Reads the last 768 bytes of a file into out and scales them. A file too short to hold a
+// palette behind its header gives an all-zero palette, as do the bytes a failed read leaves.
+void read_palette256_from(std::FILE* file, std::uint8_t* out)
+{
+    std::memset(out, 0, palette256_bytes);
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size >= pcx_header_size + palette256_bytes &&
+            std::fseek(file, size - palette256_bytes, SEEK_SET) == 0)
+            static_cast<void>(std::fread(out, 1, palette256_bytes, file));
+    }
+    pcx_scale_palette(out, palette256_bytes);
+}
+
+// Reads the header of a file; false when the file is shorter than a header.
+bool read_header_from(std::FILE* file, pcx_header_record& header)
+{
+    std::uint8_t bytes[pcx_header_size];
+    if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes)
+        return false;
+    header = pcx_header_from_bytes(bytes);
+    return true;
+}
+
+int finish(int code)
+{
+    tool_state.pcx_status = static_cast<std::int16_t>(code);
+    return code;
+}
+
+}  // namespace
+
+void pcx_scale_palette(std::uint8_t* rgb, int bytes)
+{
+    bool scaled = false;
+    for (int i = 0; i < bytes; ++i)
+        scaled = scaled || rgb[i] > scale_threshold;
+    if (scaled)
+        for (int i = 0; i < bytes; ++i)
+            rgb[i] = static_cast<std::uint8_t>(rgb[i] >> 2);
+}
+
+void pcx_read_palette256()
+{
+    if (tool_state.pcx_file != nullptr)
+        read_palette256_from(tool_state.pcx_file, pcx_palette);
+}
+
+void pcx_read_palette16(const pcx_header_record& header)
+{
+    std::memcpy(pcx_colormap16, header.colormap, sizeof pcx_colormap16);
+    pcx_scale_palette(pcx_colormap16, sizeof pcx_colormap16);
+    // A colour base too close to the end of the palette wraps round to entry 0, as the pixel
+    // values base + 0 ... 15 do.
+    for (int i = 0; i < palette16_entries; ++i) {
+        const int entry = (tool_state.pcx_color_base + i) & 0xFF;
+        std::memcpy(pcx_palette + 3 * entry, pcx_colormap16 + 3 * i, 3);
+    }
+}
+
+int set_picture_palette()
+{
+    set_palette_range(0, palette_entries, pcx_palette);
+    return 0;
+}
+
+int set_picture_palette16(int start)
+{
+    // Entries past 255 wrap round to entry 0, matching the pixel values modulo 256.
+    const int first = start & 0xFF;
+    const int before_end = palette_entries - first;
+    if (before_end >= palette16_entries) {
+        set_palette_range(first, palette16_entries, pcx_colormap16);
+    } else {
+        set_palette_range(first, before_end, pcx_colormap16);
+        set_palette_range(0, palette16_entries - before_end, pcx_colormap16 + 3 * before_end);
+    }
+    return 0;
+}
+
+int pcx_load_palette(const char* name)
+{
+    if (tool_state.pcx_file != nullptr)
+        return finish(PCX_UNSUPPORTED_KIND);
+    tool_state.pcx_file = name != nullptr ? std::fopen(name, "rb") : nullptr;
+    if (tool_state.pcx_file == nullptr)
+        return finish(FILE_OPEN_ERROR);
+    // A file shorter than a header is treated like any other kind that has no palette.
+    pcx_header_record header;
+    if (read_header_from(tool_state.pcx_file, header)) {
+        const int kind = pcx_classify(header);
+        if (kind == pcx_kind_256)
+            pcx_read_palette256();
+        else if (kind == pcx_kind_planar)
+            pcx_read_palette16(header);
+    }
+    std::fclose(tool_state.pcx_file);
+    tool_state.pcx_file = nullptr;
+    return finish(NO_ERROR);
+}
+
+int pcx_get_palette(std::uint8_t* buffer, const char* name)
+{
+    if (buffer == nullptr || name == nullptr)
+        return 1;
+    const file_handle file{std::fopen(name, "rb")};
+    if (!file)
+        return finish(FILE_OPEN_ERROR);
+    pcx_header_record header;
+    const int kind = read_header_from(file.get(), header) ? pcx_classify(header)
+                                                          : pcx_kind_unsupported;
+    if (kind == pcx_kind_planar)
+        return 2;
+    if (kind == pcx_kind_unsupported)
+        return finish(PCX_UNSUPPORTED_KIND);
+    read_palette256_from(file.get(), buffer);
+    return finish(NO_ERROR);
+}
