@@ -1,0 +1,86 @@
+// Test fixture of the parser tests: a fresh temporary current directory and clean module state.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tool/core/diagnostics.h"
+#include "tool/core/tool_ini_keys.h"
+#include "tool/parse/parse_stream.h"
+#include "tool/parse/parser_state.h"
+
+// The text parse_warning prints for text at line and column (the column as printed).
+inline std::string warning(int line, int column, const std::string& text)
+{
+    return "\nWARNING(zeile:" + std::to_string(line) + ",spalte:" + std::to_string(column) +
+           "): \"" + text + "\"";
+}
+
+class parse_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        old_dir_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarnov_parse_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        std::filesystem::current_path(dir_);
+        parser_state_reset();
+        diagnostics_reset();
+        tool_ini_reset();
+    }
+
+    void TearDown() override
+    {
+        for (parse_stream*& stream : streams_)
+            parse_stream_free(stream);
+        tool_ini_reset();
+        parser_state_reset();
+        std::filesystem::current_path(old_dir_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    static void write_file(const std::string& name, const std::string& content)
+    {
+        std::ofstream out(name, std::ios::binary);
+        out << content;
+    }
+
+    static std::string read_file(const std::string& name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static bool exists(const std::string& name) { return std::filesystem::exists(name); }
+
+    // A stream over text, freed by the fixture.
+    parse_stream* stream_of(const std::string& text)
+    {
+        parse_stream* stream = parse_stream_create(static_cast<std::uint32_t>(text.size()));
+        std::memcpy(stream->data, text.data(), text.size());
+        streams_.push_back(stream);
+        return stream;
+    }
+
+    std::filesystem::path dir_;
+
+private:
+    std::filesystem::path old_dir_;
+    std::vector<parse_stream*> streams_;
+};
+
+// Owns a heap text handed out by the parser.
+struct heap_text {
+    char* text = nullptr;
+    ~heap_text() { std::free(text); }
+};
