@@ -1,0 +1,126 @@
+// The font file loader and font_free.
+//
+// A font file is a 16-bit background key followed by 256 glyph records {width, height, extra,
+// width x height pixel bytes}, all numbers unsigned 16-bit little-endian; a record of width 0
+// has no pixel bytes.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "tool/core/error_codes.h"
+#include "tool/picture/font.h"
+
+font_state_record font_state;
+
+namespace {
+
+struct file_closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
+std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+void* allocate_block(std::size_t size)
+{
+    return font_state.allocate != nullptr ? font_state.allocate(size) : std::malloc(size);
+}
+
+// Bytes left between the current position and the end of f, or -1 when f cannot be measured.
+long bytes_left(std::FILE* f)
+{
+    const long here = std::ftell(f);
+    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0)
+        return -1;
+    const long end = std::ftell(f);
+    if (end < 0 || std::fseek(f, here, SEEK_SET) != 0)
+        return -1;
+    return end - here;
+}
+
+// After a failed allocation nothing of the font is kept: blocks, sizes and extras are cleared,
+// so that no glyph claims a width it cannot draw.
+void empty_font(tool_font& font)
+{
+    font_free(&font);
+    for (glyph& g : font.glyphs)
+        g = glyph{};
+}
+
+}  // namespace
+
+int font_load(const char* file_name, tool_font* font)
+{
+    if (file_name == nullptr || font == nullptr)
+        return FILE_OPEN_ERROR;
+    file_ptr file{std::fopen(file_name, "rb")};
+    if (!file)
+        return FILE_OPEN_ERROR;
+    long left = bytes_left(file.get());
+    if (left < 0)
+        return FILE_OPEN_ERROR;
+
+    // A short file is no error: fields beyond its end keep what the record held before. A glyph
+    // record counts as present only as a whole (its six header bytes and all its pixel bytes),
+    // so a size read from the file never allocates more than the file still holds.
+    unsigned char field[6];
+    if (std::fread(field, 1, 2, file.get()) != 2)
+        return NO_ERROR;
+    font->background_key = le16(field);
+    left -= 2;
+
+    for (glyph& g : font->glyphs) {
+        if (std::fread(field, 1, 6, file.get()) != 6)
+            return NO_ERROR;
+        left -= 6;
+        const std::uint16_t width = le16(field);
+        const std::uint16_t height = le16(field + 2);
+        if (width == 0) {
+            std::free(g.pixels);
+            g = glyph{};
+            continue;
+        }
+        const std::size_t size = std::size_t{width} * height;
+        if (size == 0) {  // an empty pixel block counts as a failed allocation
+            empty_font(*font);
+            return GENERIC_MEMORY_NOT_AVAILABLE;
+        }
+        if (size > static_cast<unsigned long>(left))
+            return NO_ERROR;
+        auto* pixels = static_cast<std::uint8_t*>(allocate_block(size));
+        if (pixels == nullptr) {
+            empty_font(*font);
+            return GENERIC_MEMORY_NOT_AVAILABLE;
+        }
+        if (std::fread(pixels, 1, size, file.get()) != size) {
+            std::free(pixels);
+            return NO_ERROR;
+        }
+        left -= static_cast<long>(size);
+        std::free(g.pixels);  // a record loaded twice gives back the block it replaces
+        g.pixels = pixels;
+        g.width = width;
+        g.height = height;
+        g.extra = le16(field + 4);
+    }
+    return NO_ERROR;
+}
+
+int font_free(tool_font* font)
+{
+    if (font == nullptr)
+        return NO_ERROR;
+    for (glyph& g : font->glyphs) {
+        std::free(g.pixels);
+        g.pixels = nullptr;
+    }
+    return NO_ERROR;
+}
+
+void font_state_reset()
+{
+    font_free(&font_state.default_font);
+    font_state.default_font = tool_font{};
+    font_state.current_font = &font_state.default_font;
+    font_state.allocate = nullptr;
+}
