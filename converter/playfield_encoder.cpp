@@ -63,9 +63,10 @@ std::string encode_playfield_row(int y, int width, int playfield_mode, int backg
         on[x] = colour != background;
     }
 
-    std::string comment;
-    comment.reserve(2 + 8 * stride);
-    comment += ';';
+    // ";" + 8 digits per byte + "\n": at most 50 characters.
+    char comment[2 + 8 * 6];
+    std::size_t length = 0;
+    comment[length++] = ';';
     for (int b = 0; b < stride; ++b) {
         const byte_layout& layout = *layouts[b];
         std::uint8_t value = 0;
@@ -73,14 +74,14 @@ std::string encode_playfield_row(int y, int width, int playfield_mode, int backg
             const bool set = on[layout.first_x + p];
             if (set)
                 value |= static_cast<std::uint8_t>(1u << (layout.first_bit + layout.step * p));
-            comment += set ? '1' : '0';
+            comment[length++] = set ? '1' : '0';
         }
         // A PF0 group has four pixels; the comment fills its byte with four zeros.
         for (int p = layout.pixels; p < 8; ++p)
-            comment += '0';
+            comment[length++] = '0';
         playfield[index + static_cast<std::size_t>(b)] = value;
     }
-    comment += '\n';
+    comment[length++] = '\n';
     index += static_cast<std::size_t>(stride);
-    return comment;
+    return std::string(comment, length);
 }

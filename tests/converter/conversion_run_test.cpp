@@ -1,0 +1,427 @@
+// The whole conversion run: the built tarnov in a temporary directory, its output files,
+// console text and exit statuses.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct run_result {
+    int status = -1;
+    std::string console;
+};
+
+class conversion_run : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/tarnov_run_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Copies a fixture picture into the run directory.
+    void picture(const char* name)
+    {
+        fs::copy_file(fs::path(TARNOV_FIXTURES) / "converter" / name, dir / name);
+    }
+
+    // Runs tarnov with the arguments in the run directory; file_size_limit > 0 limits the size
+    // of the files it may write.
+    run_result run(const std::vector<std::string>& args, long file_size_limit = 0)
+    {
+        const fs::path console = dir / ".console";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(127);
+            const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || dup2(fd, 1) < 0)
+                _exit(127);
+            if (file_size_limit > 0) {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            std::vector<std::string> all = {TARNOV_EXE};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& a : all)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(TARNOV_EXE, argv.data());
+            _exit(127);
+        }
+        int wait_status = 0;
+        waitpid(pid, &wait_status, 0);
+        run_result r;
+        r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+        r.console = read_file(console);
+        fs::remove(console);
+        return r;
+    }
+
+    // The console echo of a command line.
+    static std::string echo(const std::vector<std::string>& args)
+    {
+        std::string text = "\nCall of " + std::string(TARNOV_EXE);
+        for (const std::string& a : args)
+            text += " " + a;
+        return text + "\n";
+    }
+
+    std::string output(const char* name = "out.asm") { return read_file(dir / name); }
+    bool exists(const char* name) { return fs::exists(dir / name); }
+
+    fs::path dir;
+};
+
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+const char* const usage_text =
+    "Usage: tarnov <infile> <outfile> [options]\n"
+    "\n-h Help\n-H Help\n-? Help\n"
+    "\n-1# number of indent spaces before DATA statement (8==default)\n"
+    "\n-2# number of indent spaces after DATA statement (3==default)\n"
+    "\n-b# number of background color (0==default)\n"
+    "\n-c enable comment at output file start (default==disabled)\n"
+    "\n-r insert ORG statements (starting with $fa00) (default==disabled)\n"
+    "\n-dSTRING data statement (default==\"DB\"/\"DW\")\n"
+    "\n-o# Outputmode (decimal number):"
+    "\n             : bit 7 set   == binary output (default)"
+    "\n             : bit 7 clear == hex output"
+    "\n             : bit 6 set   == word output"
+    "\n             : bit 6 clear == byte output (default)"
+    "\n             : bit 5 set   == upside down output (default)"
+    "\n             : bit 5 clear == correct output"
+    "\n             : bit 4 not used"
+    "\n             : bit 0-3 number of values per line (1==default)\n"
+    "\n-m# Playfield mode (decimal number):"
+    "\n             : 1           == PLAYFIELD_MIRROR (only 20 bit used 012012)"
+    "\n             : 2           == PLAYFIELD_MIRROR_MODE (playfields 012210)"
+    "\n             : 3 (default) == PLAYFIELD_DOUBLE_MODE (playfields 012012)\n"
+    "\n-nSTRING string for pre data name (default==\"screen_pf\")\n"
+    "\n-pSTRING string for post data name (default==\":\")";
+
+TEST_F(conversion_run, too_few_arguments_echo_the_command_line_and_print_the_usage)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 std::vector<std::string>{"two_rows.pcx"}}) {
+        const run_result r = run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.console, echo(args) + usage_text);
+    }
+    const run_result help = run({"a.pcx", "b.asm", "-?"});
+    EXPECT_EQ(help.status, 1);
+    EXPECT_EQ(help.console, echo({"a.pcx", "b.asm", "-?"}) + usage_text);
+}
+
+TEST_F(conversion_run, infile_and_outfile_must_not_name_the_same_file)
+{
+    picture("two_rows.pcx");
+    const std::string original = read_file(dir / "two_rows.pcx");
+    fs::create_hard_link(dir / "two_rows.pcx", dir / "linked.pcx");
+    fs::create_directory(dir / "sub");
+    struct {
+        const char* in;
+        const char* out;
+    } const cases[] = {
+        {"two_rows.pcx", "two_rows.pcx"},
+        {"missing.pcx", "missing.pcx"},  // equal names need no file
+        {"two_rows.pcx", "./two_rows.pcx"},
+        {"two_rows.pcx", "sub/../two_rows.pcx"},
+        {"linked.pcx", "two_rows.pcx"},
+    };
+    for (const auto& c : cases) {
+        const run_result r = run({c.in, c.out, "-c"});
+        EXPECT_EQ(r.status, 1) << c.out;
+        EXPECT_EQ(r.console, echo({c.in, c.out, "-c"}) + c.in + " == " + c.out + ", NOT ALLOWED\n");
+    }
+    EXPECT_EQ(read_file(dir / "two_rows.pcx"), original);
+    EXPECT_FALSE(exists("tool_log.txt"));
+}
+
+TEST_F(conversion_run, option_errors_stop_before_the_toolkit_starts)
+{
+    picture("two_rows.pcx");
+    struct {
+        std::vector<std::string> options;
+        int status;
+        const char* message;
+    } const cases[] = {
+        {{"-x"}, 2, "\nUnkown comand line parameter 'x'!\n"},
+        {{"picture2.pcx"}, 2, "\nUnkown comand line parameter 'i'!\n"},
+        {{"-o16"}, 10, "\nModebits set: 00010000\nZero data per line not allowed!"},
+        {{"-m0"}, 11, "\nUnkown playfield mode: 0"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"two_rows.pcx", "out.asm"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const run_result r = run(args);
+        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_EQ(r.console, echo(args) + c.message);
+        EXPECT_FALSE(exists("out.asm"));
+        EXPECT_FALSE(exists("tool_log.txt"));
+    }
+}
+
+// The two-row picture: row 0 has x 0 and x 4 on, row 1 has x 19 on.
+TEST_F(conversion_run, two_row_picture_with_the_defaults)
+{
+    picture("two_rows.pcx");
+    const run_result r = run({"two_rows.pcx", "out.asm"});
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(r.console.rfind(echo({"two_rows.pcx", "out.asm"}), 0), 0u);
+    EXPECT_NE(r.console.find("\nPicture size: 20x2"), std::string::npos);
+    EXPECT_EQ(output(),
+              "screen_pf0a:\n"
+              "        DB   %00000000\n"
+              "        DB   %00010000\n"
+              "screen_pf1a:\n"
+              "        DB   %00000000\n"
+              "        DB   %10000000\n"
+              "screen_pf2a:\n"
+              "        DB   %10000000\n"
+              "        DB   %00000000\n");
+    EXPECT_FALSE(exists("tool_log.txt"));
+}
+
+TEST_F(conversion_run, two_row_picture_with_comments_org_and_two_hex_values_per_line)
+{
+    picture("two_rows.pcx");
+    const run_result r = run({"two_rows.pcx", "out.asm", "-c", "-r", "-o2"});
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_NE(r.console.find("\nModebits set: 00000010"), std::string::npos);
+    EXPECT_EQ(output(),
+              ";100000001000000000000000\n"
+              ";000000000000000000000001\n"
+              "        ORG $fa00\n"
+              "screen_pf0a:\n"
+              "        DB   $10, $00\n"
+              "        ORG $fb00\n"
+              "screen_pf1a:\n"
+              "        DB   $80, $00\n"
+              "        ORG $fc00\n"
+              "screen_pf2a:\n"
+              "        DB   $00, $80\n");
+}
+
+TEST_F(conversion_run, two_row_picture_as_words)
+{
+    picture("two_rows.pcx");
+    ASSERT_EQ(run({"two_rows.pcx", "out.asm", "-o66"}).status, 0);
+    EXPECT_EQ(output(),
+              "screen_pf0a:\n        DW   $0010\n"
+              "screen_pf1a:\n        DW   $0080\n"
+              "screen_pf2a:\n        DW   $8000\n");
+}
+
+TEST_F(conversion_run, twenty_pixel_picture_is_the_same_in_every_playfield_mode)
+{
+    picture("two_rows.pcx");
+    ASSERT_EQ(run({"two_rows.pcx", "default.asm", "-c", "-r"}).status, 0);
+    for (const char* mode : {"-m1", "-m2", "-m3"}) {
+        ASSERT_EQ(run({"two_rows.pcx", "out.asm", "-c", "-r", mode}).status, 0);
+        EXPECT_EQ(output(), output("default.asm")) << mode;
+    }
+}
+
+// modes40.pcx, 40 x 3: row 0 x 0, 20, 39 in colour 1; row 1 x 4 in colour 5 and x 36 in
+// colour 2; row 2 colour 5 everywhere but x 10 (colour 0).
+TEST_F(conversion_run, forty_pixel_picture_in_the_three_playfield_modes)
+{
+    picture("modes40.pcx");
+    struct {
+        std::vector<std::string> options;
+        const char* source;
+    } const cases[] = {
+        {{"-m3", "-o3", "-c"},
+         ";100000000000000000000000100000000000000000000001\n"
+         ";000000001000000000000000000000000000000000001000\n"
+         ";111100001111110111111111111100001111111111111111\n"
+         "screen_pf0a:\n        DB   $10, $00, $f0\n"
+         "screen_pf1a:\n        DB   $00, $80, $fd\n"
+         "screen_pf2a:\n        DB   $00, $00, $ff\n"
+         "screen_pf0b:\n        DB   $10, $00, $f0\n"
+         "screen_pf1b:\n        DB   $00, $00, $ff\n"
+         "screen_pf2b:\n        DB   $80, $10, $ff\n"},
+        {{"-m2", "-o3", "-c"},
+         ";100000000000000000000000100000000000000000010000\n"
+         ";000000001000000000000000000000000000000010000000\n"
+         ";111100001111110111111111111111111111111111110000\n"
+         "screen_pf0a:\n        DB   $10, $00, $f0\n"
+         "screen_pf1a:\n        DB   $00, $80, $fd\n"
+         "screen_pf2a:\n        DB   $00, $00, $ff\n"
+         "screen_pf2b:\n        DB   $80, $00, $ff\n"
+         "screen_pf1b:\n        DB   $00, $00, $ff\n"
+         "screen_pf0b:\n        DB   $10, $80, $f0\n"},
+        {{"-m1", "-o3", "-c"},
+         ";100000000000000000000000\n"
+         ";000000001000000000000000\n"
+         ";111100001111110111111111\n"
+         "screen_pf0a:\n        DB   $10, $00, $f0\n"
+         "screen_pf1a:\n        DB   $00, $80, $fd\n"
+         "screen_pf2a:\n        DB   $00, $00, $ff\n"},
+        // Background 5: colour 0 counts as on, colour 5 as off.
+        {{"-b5", "-o3"},
+         "screen_pf0a:\n        DB   $f0, $f0, $00\n"
+         "screen_pf1a:\n        DB   $ff, $7f, $02\n"
+         "screen_pf2a:\n        DB   $ff, $ff, $00\n"
+         "screen_pf0b:\n        DB   $f0, $f0, $00\n"
+         "screen_pf1b:\n        DB   $ff, $ff, $00\n"
+         "screen_pf2b:\n        DB   $ff, $ff, $00\n"},
+        // Background 256 matches no colour index.
+        {{"-b256", "-o3", "-m1"},
+         "screen_pf0a:\n        DB   $f0, $f0, $f0\n"
+         "screen_pf1a:\n        DB   $ff, $ff, $ff\n"
+         "screen_pf2a:\n        DB   $ff, $ff, $ff\n"},
+        // Upside down, two words per line: the comments still run from the top row down.
+        {{"-o98", "-c", "-m1", "-nPF", "-p", "-10", "-21", "-dWORD"},
+         ";100000000000000000000000\n"
+         ";000000001000000000000000\n"
+         ";111100001111110111111111\n"
+         "PF0a\nWORD $00f0, $0010\n"
+         "PF1a\nWORD $80fd, $0000\n"
+         "PF2a\nWORD $00ff, $0000\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"modes40.pcx", "out.asm"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const run_result r = run(args);
+        ASSERT_EQ(r.status, 0) << r.console;
+        EXPECT_NE(r.console.find("\nPicture size: 40x3"), std::string::npos);
+        EXPECT_EQ(output(), c.source) << c.options[0];
+    }
+}
+
+TEST_F(conversion_run, pictures_of_other_encoders)
+{
+    picture("planar_netpbm.pcx");
+    picture("palette_magick.pcx");
+    ASSERT_EQ(run({"planar_netpbm.pcx", "out.asm", "-c", "-r"}).status, 0);
+    EXPECT_EQ(output(), read_file(fs::path(TARNOV_FIXTURES) / "converter" / "planar_netpbm_c_r.asm"));
+    ASSERT_EQ(run({"palette_magick.pcx", "out.asm", "-m2", "-o194"}).status, 0);
+    EXPECT_EQ(output(), read_file(fs::path(TARNOV_FIXTURES) / "converter" / "palette_magick_m2_o194.asm"));
+}
+
+TEST_F(conversion_run, picture_of_2048_rows_converts_whole)
+{
+    picture("tall2048.pcx");
+    const run_result r = run({"tall2048.pcx", "out.asm", "-o111"});
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_NE(r.console.find("\nPicture size: 20x2048"), std::string::npos);
+    EXPECT_EQ(output(), read_file(fs::path(TARNOV_FIXTURES) / "converter" / "tall2048_o111.asm"));
+}
+
+TEST_F(conversion_run, refused_pictures_leave_no_output_file)
+{
+    picture("width21.pcx");
+    picture("tall2049.pcx");
+    write_file(dir / "text.pcx", "this is no picture\n");
+    write_file(dir / "out.asm", "kept\n");
+    struct {
+        std::vector<std::string> args;
+        int status;
+        const char* end;
+    } const cases[] = {
+        {{"width21.pcx", "new.asm"}, 4,
+         "\nPicture size: 21x1\nPicture has wrong x size of 21, should be either 20 or 40.\n"},
+        {{"tall2049.pcx", "new.asm"}, 4,
+         "\nPicture size: 20x2049\nPicture has wrong y size of 2049, should be at most 2048.\n"},
+        {{"missing.pcx", "new.asm"}, 3, "Error loading picture file \"missing.pcx\"\n"},
+        {{"text.pcx", "new.asm"}, 3, "Error loading picture file \"text.pcx\"\n"},
+        // Options before the file names are file names.
+        {{"-c", "new.asm"}, 3, "Error loading picture file \"-c\"\n"},
+        {{"tall2049.pcx", "out.asm", "-c"}, 4, "should be at most 2048.\n"},
+    };
+    for (const auto& c : cases) {
+        const run_result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_TRUE(ends_with(r.console, c.end)) << r.console;
+        EXPECT_FALSE(exists("new.asm"));
+    }
+    EXPECT_EQ(output(), "kept\n") << "a refused picture leaves an existing output file alone";
+}
+
+TEST_F(conversion_run, output_file_that_cannot_be_opened)
+{
+    picture("two_rows.pcx");
+    const run_result r = run({"two_rows.pcx", "no/such/dir/out.asm"});
+    EXPECT_EQ(r.status, 6);
+    EXPECT_TRUE(ends_with(r.console, "\nCouldn't open output file \"no/such/dir/out.asm\".\n")) << r.console;
+}
+
+TEST_F(conversion_run, failed_writes_report_status_6_and_leave_no_partial_file)
+{
+    picture("tall2048.pcx");
+    const run_result full = run({"tall2048.pcx", "/dev/full"});
+    EXPECT_EQ(full.status, 6);
+    EXPECT_TRUE(ends_with(full.console, "\nCouldn't write output file \"/dev/full\".\n")) << full.console;
+    struct stat info {};
+    ASSERT_EQ(stat("/dev/full", &info), 0) << "the device stays";
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+
+    // A file size limit makes the writes fail part way: the file is removed, also when it
+    // existed before the run.
+    for (bool existed : {false, true}) {
+        if (existed)
+            write_file(dir / "out.asm", "old\n");
+        const run_result r = run({"tall2048.pcx", "out.asm"}, 4096);
+        EXPECT_EQ(r.status, 6);
+        EXPECT_TRUE(ends_with(r.console, "\nCouldn't write output file \"out.asm\".\n")) << r.console;
+        EXPECT_FALSE(exists("out.asm"));
+    }
+}
+
+TEST_F(conversion_run, long_labels_and_statements_are_written_whole)
+{
+    picture("two_rows.pcx");
+    const std::string prefix(3000, 'p');
+    const std::string statement(700, 's');
+    ASSERT_EQ(run({"two_rows.pcx", "out.asm", "-n" + prefix, "-d" + statement, "-o15", "-1600"}).status, 0);
+    const std::string data = std::string(600, ' ') + statement + "   ";
+    EXPECT_EQ(output(), prefix + "0a:\n" + data + "$10, $00\n" +
+                            prefix + "1a:\n" + data + "$80, $00\n" +
+                            prefix + "2a:\n" + data + "$00, $80\n");
+}
+
+TEST_F(conversion_run, a_successful_run_leaves_the_log_file_alone)
+{
+    picture("two_rows.pcx");
+    write_file(dir / "tool_log.txt", "earlier report\n");
+    ASSERT_EQ(run({"two_rows.pcx", "out.asm"}).status, 0);
+    EXPECT_EQ(read_file(dir / "tool_log.txt"), "earlier report\n");
+}
+
+}  // namespace

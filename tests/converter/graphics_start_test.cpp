@@ -1,0 +1,106 @@
+// Graphics start-up failures of the conversion run: without VBE or without a 640 x 480 mode
+// the run ends through the fatal exit with status 9.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "converter/conversion_run.h"
+#include "platform/vbe_layer.h"
+#include "tool/core/diagnostics.h"
+#include "tool/core/tool_state.h"
+#include "tool/screen/screen_driver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// In the child: builds the hardware, sends the console to console.txt and runs the converter.
+void convert_on(const vbe_config& config)
+{
+    std::fflush(stdout);
+    if (std::freopen("console.txt", "w", stdout) == nullptr)
+        std::abort();
+    vbe_configure(config);
+    tool_state_reset();
+    screen_driver_reset();
+    diagnostics_reset();
+    std::string args[] = {"tarnov", "two_rows.pcx", "out.asm"};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), nullptr};
+    tarnov_main(3, argv);
+    std::exit(0);
+}
+
+struct hardware_case {
+    const char* name;
+    vbe_config config;
+};
+
+class graphics_start : public testing::TestWithParam<hardware_case> {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        old_dir = fs::current_path();
+        char name[] = "/tmp/tarnov_start_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+        fs::copy_file(fs::path(TARNOV_FIXTURES) / "converter" / "two_rows.pcx", dir / "two_rows.pcx");
+        fs::current_path(dir);
+    }
+    void TearDown() override
+    {
+        fs::current_path(old_dir);
+        fs::remove_all(dir);
+        vbe_platform_reset();
+    }
+
+    fs::path old_dir;
+    fs::path dir;
+};
+
+TEST_P(graphics_start, ends_through_tool_exit_9)
+{
+    EXPECT_EXIT(convert_on(GetParam().config), testing::ExitedWithCode(9), "");
+    const std::string console = read_file(dir / "console.txt");
+    EXPECT_EQ(console.rfind("\nCall of tarnov two_rows.pcx out.asm\n", 0), 0u) << console;
+    const std::string report =
+        "\ntool_exit() invoked!!!"
+        "\nTo get more information, please compile with \n #define T_DEBUG_ALLOW"
+        "\nError: TOOL_INIT_ERROR";
+    EXPECT_EQ(console.substr(console.size() - std::min(console.size(), report.size())), report);
+    const std::string log = read_file(dir / "tool_log.txt");
+    EXPECT_EQ(log.rfind("\n************** LOGDATE: ", 0), 0u);
+    const std::string logged = "\ntool_exit() invoked!!!"
+                               "\nTo get more information, please compile with \n #define T_DEBUG"
+                               "\nError: TOOL_INIT_ERROR";
+    EXPECT_EQ(log.substr(log.size() - std::min(log.size(), logged.size())), logged);
+    EXPECT_FALSE(fs::exists(dir / "out.asm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    hardware, graphics_start,
+    testing::Values(hardware_case{"no_vbe", vbe_config{.present = false}},
+                    hardware_case{"no_640x480_mode",
+                                  vbe_config{.modes = {vbe_mode_config{.number = 0x103,
+                                                                       .x_resolution = 800,
+                                                                       .y_resolution = 600,
+                                                                       .bytes_per_line = 800}}}}),
+    [](const testing::TestParamInfo<hardware_case>& info) { return std::string(info.param.name); });
+
+}  // namespace
