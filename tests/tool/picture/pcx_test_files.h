@@ -1,0 +1,159 @@
+// PCX reader tests: a fresh reader and screen for every test, files built from header fields
+// in a temporary directory, and the committed fixtures with their oracle decodes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/bios_video.h"
+#include "platform/dpmi_memory.h"
+#include "platform/vbe_layer.h"
+#include "platform/vga_ports.h"
+#include "tool/core/diagnostics.h"
+#include "tool/core/error_codes.h"
+#include "tool/core/tool_state.h"
+#include "tool/picture/pcx_reader.h"
+#include "tool/screen/palette_store.h"
+#include "tool/screen/screen_driver.h"
+
+using byte_vector = std::vector<std::uint8_t>;
+
+// Header fields of a test file; the defaults describe a 256-colour picture.
+struct pcx_fields {
+    std::uint8_t manufacturer = 10;
+    std::uint8_t version = 5;
+    std::uint8_t encoding = 1;
+    std::uint8_t bits_per_pixel = 8;
+    std::uint16_t x_min = 0;
+    std::uint16_t y_min = 0;
+    std::uint16_t x_max = 3;
+    std::uint16_t y_max = 0;
+    std::uint16_t h_dpi = 72;
+    std::uint16_t v_dpi = 72;
+    std::uint8_t planes = 1;
+    std::uint16_t line_bytes = 4;
+    std::uint16_t palette_info = 1;
+    byte_vector colormap;  // up to 48 bytes at offset 16
+};
+
+inline void put16(byte_vector& bytes, std::size_t at, std::uint16_t value)
+{
+    bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+inline byte_vector pcx_header_bytes(const pcx_fields& f)
+{
+    byte_vector bytes(128, 0);
+    bytes[0] = f.manufacturer;
+    bytes[1] = f.version;
+    bytes[2] = f.encoding;
+    bytes[3] = f.bits_per_pixel;
+    put16(bytes, 4, f.x_min);
+    put16(bytes, 6, f.y_min);
+    put16(bytes, 8, f.x_max);
+    put16(bytes, 10, f.y_max);
+    put16(bytes, 12, f.h_dpi);
+    put16(bytes, 14, f.v_dpi);
+    for (std::size_t i = 0; i < f.colormap.size() && i < 48; ++i)
+        bytes[16 + i] = f.colormap[i];
+    bytes[65] = f.planes;
+    put16(bytes, 66, f.line_bytes);
+    put16(bytes, 68, f.palette_info);
+    return bytes;
+}
+
+// Header, data and (when not empty) the 769-byte palette trailer: marker 12 and 768 bytes.
+inline byte_vector pcx_file_bytes(const pcx_fields& f, const byte_vector& data,
+                                  const byte_vector& palette = {})
+{
+    byte_vector bytes = pcx_header_bytes(f);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    if (!palette.empty()) {
+        bytes.push_back(12);
+        bytes.insert(bytes.end(), palette.begin(), palette.end());
+    }
+    return bytes;
+}
+
+inline byte_vector read_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return byte_vector(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string fixture_path(const std::string& name)
+{
+    return std::string(TARNOV_FIXTURES) + "/pcx/" + name;
+}
+
+inline void reset_picture_machine()
+{
+    pcx_reader_reset();
+    screen_driver_reset();
+    palette_store_reset();
+    tool_state_reset();
+    diagnostics_reset();
+    vbe_platform_reset();
+    dpmi_memory_reset();
+    vga_ports_reset();
+    bios_video_reset();
+}
+
+class pcx_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_picture_machine();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tarnov_pcx_" + std::to_string(::getpid()) + "_" + name);
+        std::filesystem::create_directories(dir_);
+    }
+
+    void TearDown() override
+    {
+        reset_picture_machine();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::string write_file(const std::string& name, const byte_vector& bytes)
+    {
+        const std::string path = (dir_ / name).string();
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    // Opens a picture and decodes rows with the decoder its kind asks for; each row holds
+    // row_length pixels.
+    std::vector<byte_vector> decode_rows(const std::string& path, int rows)
+    {
+        std::vector<byte_vector> result;
+        EXPECT_EQ(pcx_open(path.c_str()), 0) << path;
+        for (int i = 0; i < rows; ++i) {
+            if (tool_state.pcx_kind == pcx_kind_planar)
+                EXPECT_EQ(pcx_read_planar_row(static_cast<std::uint8_t>(tool_state.pcx_color_base)), 0);
+            else
+                EXPECT_EQ(pcx_read_row(), 0);
+            EXPECT_EQ(tool_state.pcx_status, 0);
+            result.emplace_back(tool_state.row_data, tool_state.row_data + tool_state.row_length);
+        }
+        return result;
+    }
+
+    std::filesystem::path dir_;
+};
