@@ -23,17 +23,23 @@ int label_index(int block, int playfield_mode)
     return mirror ? 3 : 5;      // block 6: PF0 right in mode 2, PF2 right in mode 3
 }
 
+constexpr char hex_digits[] = "0123456789abcdef";
+
 void append_value(std::string& line, unsigned value, bool word, bool binary)
 {
-    char text[24];
+    char text[17];
+    std::size_t length = 0;
     if (binary) {
-        line += '%';
+        text[length++] = '%';
         for (int bit = word ? 15 : 7; bit >= 0; --bit)
-            line += (value >> bit) & 1 ? '1' : '0';
-        return;
+            text[length++] = (value >> bit) & 1 ? '1' : '0';
+    } else {
+        // "$%02x" of a byte, "$%04x" of a word: lower-case digits.
+        text[length++] = '$';
+        for (int shift = word ? 12 : 4; shift >= 0; shift -= 4)
+            text[length++] = hex_digits[(value >> shift) & 15];
     }
-    std::snprintf(text, sizeof text, word ? "$%04x" : "$%02x", value);
-    line += text;
+    line.append(text, length);
 }
 
 }  // namespace
