@@ -344,6 +344,17 @@ TEST_F(conversion_run, picture_of_2048_rows_converts_whole)
     EXPECT_EQ(output(), read_file(fs::path(TARNOV_FIXTURES) / "converter" / "tall2048_o111.asm"));
 }
 
+TEST_F(conversion_run, picture_without_rows_gives_the_labels_only)
+{
+    picture("no_rows.pcx");
+    const run_result r = run({"no_rows.pcx", "out.asm", "-r"});
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_NE(r.console.find("\nPicture size: 20x-3"), std::string::npos);
+    EXPECT_EQ(output(), "        ORG $fa00\nscreen_pf0a:\n"
+                        "        ORG $fb00\nscreen_pf1a:\n"
+                        "        ORG $fc00\nscreen_pf2a:\n");
+}
+
 TEST_F(conversion_run, refused_pictures_leave_no_output_file)
 {
     picture("width21.pcx");
