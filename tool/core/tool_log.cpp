@@ -14,7 +14,8 @@ void tool_log_init()
     diagnostics.start_video_mode = bios_get_video_mode();
     diagnostics.text_buffer[0] = '\0';
     // Without a readable current directory the log goes to the relative name, that is, wherever
-    // the process stands when it exits.
+    // the process stands when it exits. The path has no length limit: deep directories keep
+    // their whole name instead of being cut at 255 characters.
     std::string dir;
     if (dos_get_current_dir(dir)) {
         if (dir.empty() || dir.back() != '/')
