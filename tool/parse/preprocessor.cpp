@@ -164,7 +164,6 @@ private:
         parse_warning("define placed!", 3);
         parse_warning(entry.name.c_str(), 3);
         parse_warning(entry.value.c_str(), 3);
-        changed_ = true;
 
         char result[line_buffer_size];
         std::size_t result_length = 0;
@@ -184,6 +183,10 @@ private:
             at = text.find(entry.name, start);
         }
         append(text.substr(start));
+        // A value equal to its name leaves the line as it was; that alone asks for no new pass,
+        // which would otherwise come again and again.
+        if (std::string_view(result, result_length) != text)
+            changed_ = true;
         std::memcpy(line, result, result_length);
         line[result_length] = '\0';
         length = result_length;

@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         expansion_case{"value_keeps_inner_and_trailing_spaces", "!define V a  b \nX V.\n", {}, "X a  b .\n"},
         expansion_case{"value_follows_the_variable_word", "!define fin 3\nfin\n", {}, "3\n"},
         expansion_case{"value_ends_before_a_dos_line_end", "!define N foo\r\nX N.pcx\r\n", {}, "X foo.pcx\r\n"},
+        expansion_case{"define_of_itself_changes_nothing", "!define A A\nK A\n", {}, "K A\n"},
         expansion_case{"second_define_sees_the_first", "!define A 1\n!define A 2\nA\n", {}, "2\n"},
         expansion_case{"define_in_an_include_directive", "!define PATHNAME sub.ini\n!include PATHNAME\n", sub_file, "S 1\n"},
         expansion_case{"define_spoils_a_directive_word", "!define INC zz\n!INCLUDE sub.ini\n", sub_file, "!zzLUDE sub.ini\n"},
@@ -191,8 +192,6 @@ INSTANTIATE_TEST_SUITE_P(
     texts, runaway_table,
     ::testing::Values(
         runaway_case{"define_holding_its_name", "!define A xAx\nK A\n", {},
-                     warning(0, 1, "Parse Error: Too many preprocessor passes!")},
-        runaway_case{"define_of_itself", "!define A A\nK A\n", {},
                      warning(0, 1, "Parse Error: Too many preprocessor passes!")},
         runaway_case{"line_grown_past_the_buffer", "!define A " + std::string(600, 'v') + "\nK A A\n", {},
                      warning(2, 3, "Parse Error: Line too long after define substitution!")},
