@@ -369,6 +369,8 @@ int load_result(parse_stream** stream)
 
 int run_preprocessor(const char* file_name, parse_stream** stream)
 {
+    if (stream == nullptr)
+        return PARSE_PRE_PROCESS_ERROR;
     {
         file_ptr copy(std::fopen(PARSE_TEMP_INPUT, "w"));
         if (copy == nullptr)

@@ -15,8 +15,9 @@ inline constexpr long PARSE_MAX_TEXT_SIZE = 8L * 1024 * 1024;
 
 // Preprocesses file_name and stores the resulting text as a new stream (the caller frees it
 // with parse_stream_free). Returns 0; FILE_OPEN_ERROR when the input or a temporary file cannot
-// be opened; PARSE_DEFINE_ERROR for a !define without name or value; PARSE_PRE_PROCESS_ERROR
-// for an empty result, a line grown past the line buffer, too many passes or too much text;
+// be opened or written; PARSE_DEFINE_ERROR for a !define without name or value; PARSE_PRE_PROCESS_ERROR
+// for an empty result, a line grown past the line buffer, too many passes, too much text or no
+// place to store the stream;
 // GENERIC_MEMORY_NOT_AVAILABLE; FILE_READ_ERROR when parse.tmp reads back short.
 // parse_error = the result; parse_line and parse_column are 0 afterwards. The temporary files
 // stay on disk.

@@ -72,6 +72,11 @@ int open_and_preprocess(const char* file_name, parse_stream** stream)
 
 int read_value(std::int32_t type, void* target, parse_stream* stream, std::size_t capacity)
 {
+    if (target == nullptr && type != PARSE_TYPE_NONE) {
+        // A table record without a target has nowhere to put a value: treated like an unknown type.
+        parse_error = PARSE_NO_TYPE_FOUND;
+        return PARSE_NO_TYPE_FOUND;
+    }
     switch (type) {
     case PARSE_TYPE_NONE: return 0;
     case PARSE_TYPE_CHAR_UNSIGNED: return read_char_unsigned(target, stream);

@@ -30,5 +30,5 @@ int parse_close(parse_stream** stream);
 
 // Reads one value of type into target with the type's reader; capacity is the copy-mode room of
 // a STRING target. PARSE_TYPE_NONE reads nothing and returns 0; a type without a reader gives
-// PARSE_NO_TYPE_FOUND (parse_error too) and reads nothing.
+// PARSE_NO_TYPE_FOUND (parse_error too) and reads nothing, as does any other type without a target.
 int read_value(std::int32_t type, void* target, parse_stream* stream, std::size_t capacity = 0);

@@ -117,6 +117,30 @@ TEST_F(preprocessor, text_include_reads_back_as_one_string)
     parse_stream_free(stream);
 }
 
+TEST_F(preprocessor, escaping_a_long_line_of_slashes_stays_inside_its_buffers)
+{
+    // Every byte doubles when escaped, past the size of the line buffer. The text include's line
+    // arrives in two pieces that join up again; the pure text line fits one piece.
+    const std::string slashes(1500, '/');
+    const std::string pure(1000, '/');
+    write_file("t.txt", slashes + "\n");
+    write_file("p.txt", pure);
+    write_file("in.ini", "!text_include t.txt\n!pure_text_include p.txt\n");
+    parse_stream* stream = nullptr;
+    ASSERT_EQ(preprocess("in.ini", &stream), 0);
+    parse_alloc_strings = 1;
+    heap_text text_value;
+    heap_text key;
+    heap_text pure_value;
+    EXPECT_EQ(read_string_value(&text_value.text, stream, 0), 0);
+    EXPECT_EQ(text_value.text, slashes + " ");
+    EXPECT_EQ(read_string_value(&key.text, stream, 0), 0);
+    EXPECT_STREQ(key.text, "TEXT");
+    EXPECT_EQ(read_string_value(&pure_value.text, stream, 0), 0);
+    EXPECT_EQ(pure_value.text, pure);
+    parse_stream_free(stream);
+}
+
 TEST_F(preprocessor, missing_include_warns_with_its_name)
 {
     testing::internal::CaptureStdout();

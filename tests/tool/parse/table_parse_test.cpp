@@ -175,6 +175,24 @@ TEST_F(table_parse, second_value_wins_and_keys_ignore_case)
     EXPECT_EQ(t.byte, 44);
 }
 
+TEST_F(table_parse, lower_case_umlauts_match_and_found_keys_are_traced_at_level_3)
+{
+    std::int32_t size = 0;
+    const parse_key table[] = {{PARSE_TYPE_INTEGER_SIGNED, "GR\x99SSE", &size, 0, 0}, {}};
+    parse_warn_level = 3;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(parse("gr\x94sse 5\n", table), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), warning(0, 8, "GR\x99SSE"));
+    EXPECT_EQ(size, 5);
+}
+
+TEST_F(table_parse, record_without_target_reads_nothing)
+{
+    const parse_key table[] = {{PARSE_TYPE_INTEGER_SIGNED, "A", nullptr, 0, 0}, {}};
+    EXPECT_EQ(read_value(PARSE_TYPE_STRING, nullptr, stream_of("x\n")), PARSE_NO_TYPE_FOUND);
+    EXPECT_EQ(parse("A 1\n", table), 0);
+}
+
 TEST_F(table_parse, prefix_of_a_key_does_not_match)
 {
     scalar_targets t;
