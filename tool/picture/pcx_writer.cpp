@@ -1,0 +1,94 @@
+// The PCX writer: header, run-length encoded rows read from the screen, palette trailer.
+#include "tool/picture/pcx_writer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "tool/core/error_codes.h"
+#include "tool/core/tool_state.h"
+#include "tool/picture/mem_pic.h"
+#include "tool/picture/mem_pic_rows.h"
+#include "tool/picture/pcx_reader.h"
+#include "tool/screen/palette_store.h"
+
+namespace {
+
+void put16(std::uint8_t* at, int value)
+{
+    at[0] = static_cast<std::uint8_t>(value & 0xFF);
+    at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+// Encodes one row. Values up to 63 that do not repeat are written as themselves; every other
+// value starts a run of at most 63 equal bytes (so a single 200 is 193 200). No run crosses the
+// end of the row.
+void encode_row(const std::uint8_t* row, int width, std::FILE* file)
+{
+    int i = 0;
+    while (i < width) {
+        const std::uint8_t c = row[i];
+        if (c <= 63 && (i == width - 1 || row[i + 1] != c)) {
+            std::fputc(c, file);
+            ++i;
+            continue;
+        }
+        int run = 1;
+        while (i + run < width && run < 63 && row[i + run] == c)
+            ++run;
+        std::fputc(192 + run, file);
+        std::fputc(c, file);
+        i += run;
+    }
+}
+
+}  // namespace
+
+int pcx_save(int x, int y, int w, int h, const char* name)
+{
+    if (w <= 0 || h <= 0)
+        return 1;
+    if (w > row_buffer_size)
+        w = row_buffer_size;
+    if (h > 65536)
+        h = 65536;  // y_max is a 16-bit field
+
+    std::uint8_t header[pcx_header_size] = {};
+    header[0] = 10;  // manufacturer
+    header[1] = 5;   // version 3.0 with a 256-colour palette
+    header[2] = 1;   // run-length encoded
+    header[3] = 8;   // bits per pixel
+    put16(header + 8, w - 1);
+    put16(header + 10, h - 1);
+    put16(header + 12, w);  // the resolution fields carry the picture size
+    put16(header + 14, h);
+    header[65] = 1;         // planes
+    put16(header + 66, w);  // bytes per row, odd widths included
+    put16(header + 68, 1);  // palette info
+    tool_state.row_length = static_cast<std::uint16_t>(w);
+    tool_state.row_data = row_buffer;
+
+    std::unique_ptr<std::FILE, mem_pic_rows::file_closer> file(name != nullptr ? std::fopen(name, "w+b") : nullptr);
+    if (file == nullptr) {
+        tool_state.pcx_status = FILE_OPEN_ERROR;
+        return FILE_OPEN_ERROR;
+    }
+    std::fwrite(header, 1, sizeof header, file.get());
+    for (int i = 0; i < h; ++i) {
+        mem_pic_rows::read_screen_row(x, static_cast<long long>(y) + i, w, row_buffer, true);
+        encode_row(row_buffer, w, file.get());
+    }
+    std::uint8_t palette[palette_entries * 3] = {};
+    get_palette_range(0, palette_entries, palette);
+    for (std::uint8_t& component : palette)
+        component = static_cast<std::uint8_t>(component << 2);
+    std::fputc(12, file.get());
+    std::fwrite(palette, 1, sizeof palette, file.get());
+    // A file that could not be written whole is reported, not passed off as saved.
+    const bool failed = std::ferror(file.get()) != 0;
+    if (std::fclose(file.release()) != 0 || failed) {
+        tool_state.pcx_status = FILE_OPEN_ERROR;
+        return FILE_OPEN_ERROR;
+    }
+    return 0;
+}
