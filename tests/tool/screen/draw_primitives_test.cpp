@@ -266,6 +266,45 @@ TEST_P(draw_primitives_test, shapes_across_the_edges_are_clipped_to_the_screen)
     EXPECT_TRUE(pixels_of(12).empty());
 }
 
+int cursor_draws = 0;
+void counting_draw_cursor() { ++cursor_draws; }
+
+// With the mouse cursor active, compound drawing takes it away and puts it back once; runs
+// only when they touch it; the raw text entry not at all.
+TEST_P(draw_primitives_test, drawing_brackets_the_mouse_cursor)
+{
+    screen_driver.mouse_active = 1;
+    screen_driver.cursor_x = 100;
+    screen_driver.cursor_y = 100;
+    screen_driver.mouse_x = 100;  // where update_cursor puts it back
+    screen_driver.mouse_y = 100;
+    screen_driver.draw_cursor = counting_draw_cursor;
+    font_state.default_font.glyphs['A'] = glyph{static_cast<std::uint8_t*>(std::calloc(1, 1)), 1, 1, 0};
+    const struct {
+        const char* name;
+        void (*draw)();
+        int hides;
+    } cases[] = {
+        {"draw_line", [] { screen_driver.draw_line(300, 300, 310, 305, 1); }, 1},
+        {"draw_shaded_line", [] { screen_driver.draw_shaded_line(300, 300, 310, 305, 1, 4); }, 1},
+        {"draw_circle", [] { draw_circle(300, 300, 5, 1); }, 1},
+        {"draw_text", [] { screen_driver.draw_text(0, 0, 300, 300, 10, 10, "A"); }, 1},
+        {"draw_text_raw", [] { screen_driver.draw_text_raw(0, 0, 300, 300, 10, 10, "A"); }, 0},
+        {"fill_rect_away", [] { fill_rect(300, 300, 5, 5, 1); }, 0},
+        {"fill_rect_over", [] { fill_rect(95, 95, 10, 10, 1); }, 1},
+        {"fill_rect_raw_over", [] { fill_rect_raw(95, 95, 10, 10, 1); }, 0},
+        {"frame_over", [] { draw_frame(90, 90, 20, 20, 1); }, 1},  // only the right column touches it
+        {"saved_frame", [] { restore_frame(save_frame(300, 300, 5, 5, 1)); }, 2},
+    };
+    for (const auto& c : cases) {
+        cursor_draws = 0;
+        c.draw();
+        EXPECT_EQ(cursor_draws, c.hides) << c.name;
+        EXPECT_EQ(cursor_protection.cursor_hide_count, 0) << c.name;
+    }
+    screen_driver.mouse_active = 0;
+}
+
 INSTANTIATE_TEST_SUITE_P(variants, draw_primitives_test, ::testing::ValuesIn(screen_variants_under_test),
                          variant_name);
 
