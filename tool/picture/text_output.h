@@ -2,10 +2,11 @@
 // the scratch picture, and formatted output with a text cursor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tool/picture/font.h"
-struct mem_pic;  // a memory picture
+#include "tool/picture/mem_pic.h"
 
 struct tool_window;  // a window of the windowing GUI
 
@@ -14,13 +15,15 @@ struct tool_window;  // a window of the windowing GUI
 inline constexpr int TEXT_TO_SCREEN = 0;
 inline constexpr int TEXT_TO_SCREEN_AND_BACKGROUND = 1;
 
-// Where text_printf goes on when it is given a negative x or y.
-struct text_cursor_record {
+struct text_output_record {
+    // Where text_printf goes on when it is given a negative x or y.
     int text_cursor_x = 0;
     int text_cursor_y = 0;
+    // Allocator of scratch picture records; tests replace it to make an allocation fail.
+    void* (*allocate)(std::size_t size) = nullptr;
 };
 
-extern text_cursor_record text_cursor;
+extern text_output_record text_output;
 
 // Returns the number of characters of text and stores the sum of their glyph widths and the
 // largest glyph height (0 and 0 for an empty or null text); the count also goes to
@@ -53,5 +56,5 @@ void scratch_pic_free(mem_pic* picture);
 int text_printf(tool_window* window, int output_type, int x, int y, int max_width,
                 const char* format, ...) __attribute__((format(printf, 6, 7)));
 
-// Puts the text cursor back to its initial position (tests).
+// Puts the text cursor and the allocator back to their initial values (tests).
 void text_output_reset();
