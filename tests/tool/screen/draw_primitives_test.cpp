@@ -169,6 +169,30 @@ TEST_P(draw_primitives_test, save_frame_without_memory_draws_nothing)
     }
 }
 
+int pixel_writes = 0;
+void (*real_set_pixel_raw)(std::uint16_t, std::uint16_t, int) = nullptr;
+void counting_set_pixel_raw(std::uint16_t x, std::uint16_t y, int colour)
+{
+    ++pixel_writes;
+    real_set_pixel_raw(x, y, colour);
+}
+
+TEST_P(draw_primitives_test, circle_plots_every_65536_over_8_radius_th_angle)
+{
+    real_set_pixel_raw = screen_driver.set_pixel_raw;
+    screen_driver.set_pixel_raw = counting_set_pixel_raw;
+    const struct {
+        int radius;
+        int points;
+    } cases[] = {{1, 8}, {2, 16}, {3, 25}, {100, 810}};  // step 81
+    for (auto c : cases) {
+        pixel_writes = 0;
+        draw_circle(320, 240, c.radius, 1);
+        EXPECT_EQ(pixel_writes, c.points) << c.radius;
+    }
+    screen_driver.set_pixel_raw = real_set_pixel_raw;
+}
+
 TEST_P(draw_primitives_test, circle_of_radius_one_plots_eight_angles)
 {
     draw_circle(100, 100, 1, 6);
