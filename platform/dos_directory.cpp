@@ -146,25 +146,26 @@ int dos_find_first(const char* pattern, int attribute_mask, dos_find_data& data)
     if (path.size() >= 2 && path[1] == ':') {
         if (std::toupper(static_cast<unsigned char>(path[0])) - 'A' != dos_posix_drive)
             return dos_error_path_not_found;
-        path.erase(0, 2);
+        path = path.substr(2);
     }
     auto state = std::make_unique<dos_find_state>();
     state->attribute_mask = attribute_mask;
+    std::string directory;
+    std::string name_pattern;
     if (!path.empty() && !has_wildcard(path) && is_directory(path)) {
-        state->directory = path;
-        state->pattern = "*.*";
+        directory = path;
     } else {
         const auto slash = path.rfind('/');
         if (slash == std::string::npos) {
-            state->directory = ".";
-            state->pattern = path;
+            directory.assign(1, '.');
+            name_pattern = path;
         } else {
-            state->directory = slash == 0 ? "/" : path.substr(0, slash);
-            state->pattern = path.substr(slash + 1);
+            directory = slash == 0 ? std::string(1, '/') : path.substr(0, slash);
+            name_pattern = path.substr(slash + 1);
         }
-        if (state->pattern.empty())
-            state->pattern = "*.*";
     }
+    state->directory = std::move(directory);
+    state->pattern = name_pattern.empty() ? std::string("*.*") : std::move(name_pattern);
     while (state->directory.size() > 1 && state->directory.back() == '/')
         state->directory.pop_back();
     state->dir = opendir(state->directory.c_str());

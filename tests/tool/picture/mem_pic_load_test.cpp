@@ -72,7 +72,7 @@ TEST_F(mem_pic_test, swap_loads_take_the_next_free_number)
 
 std::vector<std::uint8_t> header(int x_max, int y_min, int y_max, int bits, int planes)
 {
-    std::vector<std::uint8_t> bytes(128, 0);
+    std::vector<std::uint8_t> bytes(128 + 4000 + 769, 0);  // header, zero data, palette trailer
     bytes[0] = 10;
     bytes[1] = 5;
     bytes[2] = 1;
@@ -84,7 +84,6 @@ std::vector<std::uint8_t> header(int x_max, int y_min, int y_max, int bits, int 
     bytes[65] = static_cast<std::uint8_t>(planes);
     bytes[66] = static_cast<std::uint8_t>((x_max + 1) & 0xFF);
     bytes[67] = static_cast<std::uint8_t>((x_max + 1) >> 8);
-    bytes.resize(128 + 4000 + 769, 0);
     return bytes;
 }
 

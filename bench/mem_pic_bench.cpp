@@ -1,0 +1,84 @@
+// Speed of memory pictures of the whole 640 x 480 screen: saving and drawing, with the pixels
+// in memory and in a swap file.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "platform/vbe_layer.h"
+#include "tool/core/diagnostics.h"
+#include "tool/core/tool_init.h"
+#include "tool/core/tool_state.h"
+#include "tool/picture/mem_pic.h"
+#include "tool/screen/screen_driver.h"
+#include "tool/screen/vesa_mode.h"
+
+namespace {
+
+// Starts the linear 640 x 480 screen with a pattern and a swap directory of its own.
+void start_screen()
+{
+    mem_pic_reset();
+    screen_driver_reset();
+    tool_state_reset();
+    vbe_platform_reset();
+    diagnostics.verbosity = -1;
+    if (vesa_check() != 0 || vesa_set(0) != 0)
+        std::abort();
+    static std::uint8_t row[640];
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x)
+            row[x] = static_cast<std::uint8_t>(x * 3 + y);
+        screen_driver.copy_line_raw(0, static_cast<std::uint16_t>(y), row, 640);
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("tarnov_mem_pic_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    tool_init_state.start_dir = dir.string();
+}
+
+void stop_screen()
+{
+    mem_pic_reset();
+    std::filesystem::remove_all(tool_init_state.start_dir);
+    tool_init_state.start_dir.clear();
+}
+
+int flags_of(const benchmark::State& state)
+{
+    return state.range(0) != 0 ? mem_pic_no_memory : mem_pic_no_swap;
+}
+
+void save_whole_screen(benchmark::State& state)
+{
+    start_screen();
+    for (auto _ : state) {
+        mem_pic* picture = mem_pic_save(0, 0, 640, 480, flags_of(state));
+        if (picture == nullptr)
+            std::abort();
+        benchmark::DoNotOptimize(picture);
+        mem_pic_free(picture);
+    }
+    state.SetBytesProcessed(state.iterations() * 640 * 480);
+    stop_screen();
+}
+BENCHMARK(save_whole_screen)->Arg(0)->Arg(1)->ArgName("swap_file");
+
+void put_whole_screen(benchmark::State& state)
+{
+    start_screen();
+    mem_pic* picture = mem_pic_save(0, 0, 640, 480, flags_of(state));
+    if (picture == nullptr)
+        std::abort();
+    for (auto _ : state) {
+        mem_pic_put(picture, 0, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 640 * 480);
+    mem_pic_free(picture);
+    stop_screen();
+}
+BENCHMARK(put_whole_screen)->Arg(0)->Arg(1)->ArgName("swap_file");
+
+}  // namespace
