@@ -298,4 +298,10 @@ TEST(file_exists_test, tells_readable_files_from_missing_ones)
     EXPECT_EQ(file_error, 0);
 }
 
+TEST(file_exists_test, a_directory_is_not_a_readable_file)
+{
+    temp_dir dir;
+    EXPECT_EQ(file_exists(dir.path().c_str()), 0);
+}
+
 }  // namespace
