@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       fixture_case{"netpbm_planar", 45, 7, 0, true, true},
                       fixture_case{"netpbm_planar", 45, 7, 32, true, true},
                       fixture_case{"pillow_low_palette", 31, 20, 0, false, true},
-                      fixture_case{"pillow_noise", 90, 64, 0, true, false}),
+                      fixture_case{"pillow_noise", 720, 8, 0, true, false}),
     [](const ::testing::TestParamInfo<fixture_case>& info) {
         return std::string(info.param.name) + "_base" + std::to_string(info.param.color_base);
     });

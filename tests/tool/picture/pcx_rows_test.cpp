@@ -189,3 +189,103 @@ TEST_F(pcx_test, planar_line_bytes_beyond_the_row_buffer_are_decoded_and_dropped
 }
 
 }  // namespace
+
+namespace {
+
+// The format read byte by byte, as the reference for whole pictures of random codes: a byte of
+// 0xC0 or more repeats the next byte (its low six bits) times, any other byte stands for
+// itself; a row takes exactly its bytes, a run is cut at the row's end, missing data is 0.
+std::vector<byte_vector> reference_rows(const byte_vector& data, int line_bytes, int keep, int height)
+{
+    std::vector<byte_vector> rows;
+    std::size_t at = 0;
+    auto take = [&]() -> std::uint8_t { return at < data.size() ? data[at++] : 0; };
+    for (int y = 0; y < height; ++y) {
+        byte_vector row;
+        while (static_cast<int>(row.size()) < line_bytes) {
+            const std::uint8_t b = take();
+            int count = 1;
+            std::uint8_t value = b;
+            if (b >= 0xC0) {
+                count = b & 0x3F;
+                value = take();
+            }
+            for (int k = 0; k < count && static_cast<int>(row.size()) < line_bytes; ++k)
+                row.push_back(value);
+        }
+        row.resize(static_cast<std::size_t>(keep));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Random codes: literal stretches, runs of every count (0 included), runs of run bytes, and
+// chains of single-pixel runs whose values are themselves run bytes.
+byte_vector random_codes(std::size_t bytes, std::uint32_t seed)
+{
+    std::uint32_t state = seed;
+    auto next = [&state]() {
+        state = state * 1664525U + 1013904223U;
+        return state >> 8;
+    };
+    byte_vector data;
+    while (data.size() < bytes) {
+        switch (next() % 4) {
+        case 0:
+            for (std::uint32_t k = 0, n = next() % 70; k < n; ++k)
+                data.push_back(static_cast<std::uint8_t>(next() % 0xC0));
+            break;
+        case 1:
+            data.push_back(static_cast<std::uint8_t>(0xC0 | (next() % 64)));
+            data.push_back(static_cast<std::uint8_t>(next()));
+            break;
+        case 2:
+            for (std::uint32_t k = 0, n = next() % 9; k < n; ++k)
+                data.insert(data.end(), {0xC1, static_cast<std::uint8_t>(0xC0 | next())});
+            break;
+        default:
+            data.push_back(static_cast<std::uint8_t>(next()));
+            break;
+        }
+    }
+    data.resize(bytes);
+    return data;
+}
+
+struct random_case {
+    int width;
+    int line_bytes;
+    int height;
+    std::size_t data_bytes;  // below the bytes the rows need: the picture is truncated
+};
+
+void PrintTo(const random_case& c, std::ostream* out)
+{
+    *out << c.width << " wide, line_bytes " << c.line_bytes;
+}
+
+class pcx_random_rows : public pcx_test, public ::testing::WithParamInterface<random_case> {};
+
+TEST_P(pcx_random_rows, decode_like_reading_byte_by_byte)
+{
+    const random_case& c = GetParam();
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        const byte_vector data = random_codes(c.data_bytes, seed * 7919U + static_cast<std::uint32_t>(c.width));
+        const auto rows = decode_rows(
+            write_file("r.pcx", pcx_file_bytes(picture(8, 1, c.width, c.line_bytes, c.height), data)), c.height);
+        const auto expected = reference_rows(data, c.line_bytes, c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            ASSERT_EQ(rows[y], expected[y]) << "seed " << seed << " row " << y;
+        ASSERT_EQ(pcx_close(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    pictures, pcx_random_rows,
+    ::testing::Values(random_case{2045, 2046, 40, 60000}, random_case{640, 640, 60, 30000},
+                      random_case{100, 3000, 12, 30000}, random_case{1000, 1000, 30, 17000}),
+    [](const ::testing::TestParamInfo<random_case>& info) {
+        return std::to_string(info.param.width) + "_" + std::to_string(info.param.line_bytes);
+    });
+
+}  // namespace
