@@ -210,3 +210,14 @@ TEST_F(pcx_test, fill_after_the_data_is_exhausted_gives_800_and_keeps_the_positi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(pcx_test, any_maker_version_and_encoding_is_decoded_as_run_length_data)
+{
+    const std::string path = write_file("z.pcx", pcx_file_bytes(anonymous_header(), {0xC2, 7, 1, 2}));
+    const auto rows = decode_rows(path, 1);
+    EXPECT_EQ(rows[0], (byte_vector{7, 7, 1, 2}));
+}
+
+}  // namespace
