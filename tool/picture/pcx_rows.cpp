@@ -165,7 +165,6 @@ void decode_runs(run_source& source, std::uint8_t* out, int total, int keep)
         while (done < unclipped_end && pos + 2 * chunk_bytes <= source.held) {
             const std::uint8_t* chunk = block + pos;
             const chunk_items items = find_items(chunk);
-            std::uint8_t scratch[16];
             std::uint64_t starts = items.starts;
             std::uint64_t stops = items.stops;
             while (starts != 0 && done < unclipped_end) {
@@ -182,16 +181,14 @@ void decode_runs(run_source& source, std::uint8_t* out, int total, int keep)
                 const auto stretch = static_cast<std::uint32_t>(std::countr_zero(stops)) - at;
                 const std::uint32_t pixels = stretch ^ ((stretch ^ count) & mask32);
                 // Both pieces are stored: the run's fill (64 bytes, the longest run), then over
-                // it the literal bytes, which a run sends to a scratch area instead.
+                // it the literal bytes. A run puts those 16 bytes just behind its fill instead,
+                // where later items or the final zeros overwrite them; the slack of out holds
+                // them, as done stays 64 bytes below keep here.
                 const std::uint64_t fill = value * 0x0101010101010101ULL;
                 std::uint8_t* const target = out + done;
                 for (int k = 0; k < max_item; k += 8)
                     std::memcpy(target + k, &fill, 8);
-                const auto target_address = reinterpret_cast<std::uintptr_t>(target);
-                const auto scratch_address = reinterpret_cast<std::uintptr_t>(scratch);
-                std::memcpy(reinterpret_cast<std::uint8_t*>(
-                                target_address ^ ((target_address ^ scratch_address) & run_mask)),
-                            chunk + at, 16);
+                std::memcpy(target + (run_mask & max_item), chunk + at, 16);
                 if ((stretch & ~mask32) > 16)
                     std::memcpy(target + 16, chunk + at + 16, 48);
                 done += static_cast<int>(pixels);
