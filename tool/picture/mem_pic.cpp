@@ -79,13 +79,8 @@ mem_pic* mem_pic_clone(const mem_pic* picture)
     }
     if (std::fclose(target.release()) != 0)
         failed = true;
-    if (failed) {
-        std::remove(path);
-        std::free(path);
-        free_record(copy);
-        mem_pic_error = FILE_OPEN_ERROR;
-        return nullptr;
-    }
+    if (failed)
+        return discard_swap_picture(copy, path);
     copy->data = path;
     return copy;
 }

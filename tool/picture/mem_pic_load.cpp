@@ -110,14 +110,9 @@ mem_pic* load_into_swap_file(const char* name)
     pcx_close();
     if (std::fclose(file.release()) != 0)
         failed = true;
-    if (failed) {
-        // A swap file that could not be written whole is no picture.
-        std::remove(path);
-        std::free(path);
-        free_record(picture);
-        mem_pic_error = FILE_OPEN_ERROR;
-        return nullptr;
-    }
+    // A swap file that could not be written whole is no picture.
+    if (failed)
+        return discard_swap_picture(picture, path);
     picture->width = width;
     picture->height = height;
     picture->data = path;

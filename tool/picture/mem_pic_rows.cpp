@@ -37,6 +37,15 @@ void free_record(mem_pic* picture)
     std::free(picture);
 }
 
+mem_pic* discard_swap_picture(mem_pic* picture, char* path)
+{
+    std::remove(path);
+    std::free(path);
+    free_record(picture);
+    mem_pic_error = FILE_OPEN_ERROR;
+    return nullptr;
+}
+
 char* create_swap_file(file_handle& file)
 {
     std::string dir = tool_init_state.start_dir.empty() ? std::string(".") : tool_init_state.start_dir;

@@ -27,6 +27,9 @@ void free_record(mem_pic* picture);
 // start_dir is empty), exclusively, opened for update. Returns its path (std::malloc) and the
 // open file, or null with mem_pic_error 300 (no memory) or 100 (no name left or not created).
 char* create_swap_file(file_handle& file);
+// Gives up a swap picture whose file could not be written whole: deletes the file, frees the
+// path and the record, sets mem_pic_error to 100 and returns null.
+mem_pic* discard_swap_picture(mem_pic* picture, char* path);
 // Opens a picture's swap file with an fopen mode; null when the picture is no swap picture or
 // the file cannot be opened.
 file_handle open_swap(const mem_pic& picture, const char* mode);

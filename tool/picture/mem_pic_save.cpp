@@ -64,13 +64,8 @@ mem_pic* save_into_swap_file(int x, int y, int w, int h, bool protect)
         show_cursor_in(x, y, x + w, y + h);
     if (std::fclose(file.release()) != 0)
         failed = true;
-    if (failed) {
-        std::remove(path);
-        std::free(path);
-        free_record(picture);
-        mem_pic_error = FILE_OPEN_ERROR;
-        return nullptr;
-    }
+    if (failed)
+        return discard_swap_picture(picture, path);
     picture->data = path;
     return picture;
 }
