@@ -2,7 +2,9 @@
 # Builds and runs every test twice: once plain, once under AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+# At most four jobs: the CI machine has two cores, however many the system reports.
+cores=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(( cores > 4 ? 4 : cores ))}
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
