@@ -2,16 +2,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/tool_ini_keys.h"
 #include "tool/parse/parse_stream.h"
@@ -28,11 +27,8 @@ class parse_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        old_dir_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnov_parse_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
+        ASSERT_TRUE(work_.made());
+        dir_ = work_.path();
         parser_state_reset();
         diagnostics_reset();
         tool_ini_reset();
@@ -44,21 +40,6 @@ protected:
             parse_stream_free(stream);
         tool_ini_reset();
         parser_state_reset();
-        std::filesystem::current_path(old_dir_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    static void write_file(const std::string& name, const std::string& content)
-    {
-        std::ofstream out(name, std::ios::binary);
-        out << content;
-    }
-
-    static std::string read_file(const std::string& name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     static bool exists(const std::string& name) { return std::filesystem::exists(name); }
@@ -75,7 +56,7 @@ protected:
     std::filesystem::path dir_;
 
 private:
-    std::filesystem::path old_dir_;
+    temp_dir work_{"tarnov_parse", temp_dir::make_current};
     std::vector<parse_stream*> streams_;
 };
 
