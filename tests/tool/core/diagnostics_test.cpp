@@ -9,22 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "platform/bios_video.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/gui_hooks.h"
 
 namespace {
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Each test runs in a fresh temporary directory with the diagnostics in their initial state.
 class diagnostics_test : public testing::Test {
@@ -35,22 +28,17 @@ protected:
         diagnostics_reset();
         bios_video_reset();
         gui_hooks_reset();
-        old_dir = std::filesystem::current_path();
-        char name[] = "/tmp/tarnov_diag_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        std::filesystem::current_path(dir);
+        ASSERT_TRUE(work.made());
+        dir = work.path();
     }
     void TearDown() override
     {
-        std::filesystem::current_path(old_dir);
-        std::filesystem::remove_all(dir);
         diagnostics_reset();
         bios_video_reset();
         gui_hooks_reset();
     }
 
-    std::filesystem::path old_dir;
+    temp_dir work{"tarnov_diag", temp_dir::make_current};
     std::string dir;
 };
 

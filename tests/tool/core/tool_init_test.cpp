@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/tool_init.h"
 
@@ -22,31 +22,23 @@ protected:
         GTEST_FLAG_SET(death_test_style, "fast");
         tool_init_reset();
         diagnostics_reset();
-        old_dir = std::filesystem::current_path();
-        char name[] = "/tmp/tarnov_init_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        std::filesystem::current_path(dir);
+        ASSERT_TRUE(work.made());
+        dir = work.path();
         tool_log_init();
     }
     void TearDown() override
     {
         tool_init_reset();
         diagnostics_reset();
-        std::filesystem::current_path(old_dir);
-        std::filesystem::remove_all(dir);
     }
 
-    std::filesystem::path old_dir;
+    temp_dir work{"tarnov_init", temp_dir::make_current};
     std::string dir;
 };
 
 std::string console()
 {
-    std::ifstream in("console.txt", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return read_file("console.txt");
 }
 
 void console_to_file()
