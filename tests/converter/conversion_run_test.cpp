@@ -11,27 +11,15 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 struct run_result {
     int status = -1;
@@ -42,11 +30,9 @@ class conversion_run : public testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/tarnov_run_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_TRUE(work.made());
+        dir = work.path();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Copies a fixture picture into the run directory.
     void picture(const char* name)
@@ -101,6 +87,7 @@ protected:
     std::string output(const char* name = "out.asm") { return read_file(dir / name); }
     bool exists(const char* name) { return fs::exists(dir / name); }
 
+    temp_dir work{"tarnov_run"};
     fs::path dir;
 };
 

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "converter/conversion_run.h"
 #include "platform/vbe_layer.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/tool_state.h"
 #include "tool/screen/screen_driver.h"
@@ -21,14 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // In the child: builds the hardware, sends the console to console.txt and runs the converter.
 void convert_on(const vbe_config& config)
@@ -56,21 +48,13 @@ protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "fast");
-        old_dir = fs::current_path();
-        char name[] = "/tmp/tarnov_start_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_TRUE(work.made());
+        dir = work.path();
         fs::copy_file(fs::path(TARNOV_FIXTURES) / "converter" / "two_rows.pcx", dir / "two_rows.pcx");
-        fs::current_path(dir);
     }
-    void TearDown() override
-    {
-        fs::current_path(old_dir);
-        fs::remove_all(dir);
-        vbe_platform_reset();
-    }
+    void TearDown() override { vbe_platform_reset(); }
 
-    fs::path old_dir;
+    temp_dir work{"tarnov_start", temp_dir::make_current};
     fs::path dir;
 };
 
