@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "tool/core/error_codes.h"
 #include "tool/core/tool_state.h"
 #include "tool/picture/font.h"
@@ -73,9 +74,8 @@ protected:
     {
         font_state_reset();
         tool_state_reset();
-        char name[] = "/tmp/tarnov_font_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_TRUE(work.made());
+        dir = work.path();
         largest_request = 0;
         allocations_left = -1;
         font_state.allocate = watching_allocate;
@@ -84,14 +84,12 @@ protected:
     {
         font_free(&font);
         font_state_reset();
-        std::filesystem::remove_all(dir);
     }
 
     std::string write(const bytes& b, const char* name = "test.fnt")
     {
         const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                    static_cast<std::streamsize>(b.size()));
+        write_bytes(path, b);
         return path;
     }
 
@@ -104,6 +102,7 @@ protected:
         }
     }
 
+    temp_dir work{"tarnov_font"};
     std::string dir;
     tool_font font;
 };

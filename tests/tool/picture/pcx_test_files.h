@@ -7,22 +7,15 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "platform/bios_video.h"
-#include "platform/dpmi_memory.h"
-#include "platform/vbe_layer.h"
-#include "platform/vga_ports.h"
-#include "tool/core/diagnostics.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tool/screen/screen_fixture.h"
 #include "tool/core/error_codes.h"
 #include "tool/core/tool_state.h"
 #include "tool/picture/pcx_reader.h"
-#include "tool/screen/palette_store.h"
-#include "tool/screen/screen_driver.h"
 
 using byte_vector = std::vector<std::uint8_t>;
 
@@ -84,12 +77,6 @@ inline byte_vector pcx_file_bytes(const pcx_fields& f, const byte_vector& data,
     return bytes;
 }
 
-inline byte_vector read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return byte_vector(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 inline std::string fixture_path(const std::string& name)
 {
     return std::string(TARNOV_FIXTURES) + "/pcx/" + name;
@@ -98,14 +85,7 @@ inline std::string fixture_path(const std::string& name)
 inline void reset_picture_machine()
 {
     pcx_reader_reset();
-    screen_driver_reset();
-    palette_store_reset();
-    tool_state_reset();
-    diagnostics_reset();
-    vbe_platform_reset();
-    dpmi_memory_reset();
-    vga_ports_reset();
-    bios_video_reset();
+    reset_screen_machine();
 }
 
 class pcx_test : public ::testing::Test {
@@ -113,29 +93,17 @@ protected:
     void SetUp() override
     {
         reset_picture_machine();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tarnov_pcx_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::create_directories(dir_);
+        ASSERT_TRUE(work_.made());
+        dir_ = work_.path();
     }
 
-    void TearDown() override
-    {
-        reset_picture_machine();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    void TearDown() override { reset_picture_machine(); }
 
+    // Writes the bytes to a file of the test directory and gives its path.
     std::string write_file(const std::string& name, const byte_vector& bytes)
     {
         const std::string path = (dir_ / name).string();
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+        write_bytes(path, bytes);
         return path;
     }
 
@@ -157,4 +125,7 @@ protected:
     }
 
     std::filesystem::path dir_;
+
+private:
+    temp_dir work_{"tarnov_pcx"};
 };
