@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/glyph_rows.h"
 #include "tests/tool/screen/screen_fixture.h"
 #include "tool/core/tool_init.h"
 #include "tool/picture/font.h"
@@ -13,19 +14,6 @@
 #include "tool/screen/vesa_mode.h"
 
 namespace {
-
-// Gives the default font the glyph code, from rows of digits.
-void set_glyph(unsigned char code, std::vector<const char*> rows)
-{
-    glyph& g = font_state.default_font.glyphs[code];
-    std::free(g.pixels);
-    g.width = static_cast<std::uint16_t>(std::strlen(rows[0]));
-    g.height = static_cast<std::uint16_t>(rows.size());
-    g.pixels = static_cast<std::uint8_t*>(std::malloc(g.width * g.height));
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < g.width; ++c)
-            g.pixels[r * g.width + c] = static_cast<std::uint8_t>(rows[r][c] - '0');
-}
 
 // A glyph of width x height pixels with pixel (r, c) = value(r, c).
 template <class F>
@@ -53,11 +41,11 @@ protected:
         tool_init_state.scratch_picture = static_cast<std::uint8_t*>(std::malloc(scratch_picture_size));
         ASSERT_EQ(vesa_set(0), 0);
         memory = vbe_video_memory();
-        set_glyph('A', {"102", "330"});
-        set_glyph('B', {"40", "05", "66"});
-        set_glyph('-', {"00", "77"});
-        set_glyph('1', {"1", "1"});
-        set_glyph('5', {"55", "05"});
+        set_glyph(font_state.default_font, 'A', {"102", "330"});
+        set_glyph(font_state.default_font, 'B', {"40", "05", "66"});
+        set_glyph(font_state.default_font, '-', {"00", "77"});
+        set_glyph(font_state.default_font, '1', {"1", "1"});
+        set_glyph(font_state.default_font, '5', {"55", "05"});
         tool_state.back_color = 8;
         tool_state.text_color = 9;
     }
@@ -125,8 +113,8 @@ TEST_F(text_output_test, draw_number_draws_sign_and_digits_side_by_side)
 
 TEST_F(text_output_test, text_to_pic_cuts_the_glyph_that_crosses_the_width_limit)
 {
-    set_glyph('X', {"1203", "0450"});
-    set_glyph('Y', {"6"});
+    set_glyph(font_state.default_font, 'X', {"1203", "0450"});
+    set_glyph(font_state.default_font, 'Y', {"6"});
     tool_state.text_mode = 1;
     mem_pic* picture = text_to_pic(10, "XXXXXXY");  // 25 pixels wide
     ASSERT_NE(picture, nullptr);

@@ -4,22 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/glyph_rows.h"
 #include "tests/tool/screen/draw_fixture.h"
 
 namespace {
-
-// Gives font the glyph code, width x height pixels from rows of digits.
-void set_glyph(tool_font& font, unsigned char code, std::vector<const char*> rows)
-{
-    glyph& g = font.glyphs[code];
-    std::free(g.pixels);
-    g.width = static_cast<std::uint16_t>(std::strlen(rows[0]));
-    g.height = static_cast<std::uint16_t>(rows.size());
-    g.pixels = static_cast<std::uint8_t*>(std::malloc(g.width * g.height));
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < g.width; ++c)
-            g.pixels[r * g.width + c] = static_cast<std::uint8_t>(rows[r][c] - '0');
-}
 
 // The text "AB" covers x 10..14, y 20..22; the area with a margin of one pixel is painted 7
 // before drawing. back_color is 8, text_color 9.
