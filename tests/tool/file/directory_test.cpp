@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/tool/file/temp_dir.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "tool/core/error_codes.h"
 #include "tool/file/directory.h"
 #include "tool/file/file_exists.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/dos_files.h"
-#include "tests/tool/file/temp_dir.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "tool/core/error_codes.h"
 #include "tool/file/file_exists.h"
 #include "tool/file/file_stream.h"

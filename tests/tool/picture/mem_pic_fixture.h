@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/tool/file/temp_dir.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "tests/tool/screen/screen_fixture.h"
 #include "tool/core/tool_init.h"
 #include "tool/picture/mem_pic.h"
