@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "tool/core/tool_state.h"
 #include "tool/picture/pcx_reader.h"
 
@@ -50,10 +54,12 @@ inline void refill_if_used(run_source& source)
     }
 }
 
-// Room a decode target needs beyond the bytes it keeps: the fast loops store whole 16-byte
-// pieces, up to 64 bytes for the longest item.
+// Room a decode target needs beyond the bytes it keeps: the fast loops store a run as 64
+// bytes and literal bytes in whole 16-byte pieces. An item of the window loop starts below
+// keep - max_item and stores at most 127 bytes (63 literal bytes, then a run), an item of the
+// item loop starts below keep and stores 64; either ends below keep + 63.
 constexpr int store_slack = 64;
-constexpr int max_item = 64;  // pixels of the longest run or literal stretch of a chunk
+constexpr int max_item = 64;
 
 // Little-endian word of eight block bytes: byte k in bits 8k ... 8k + 7.
 inline std::uint64_t load_word(const std::uint8_t* bytes)
@@ -66,18 +72,6 @@ inline std::uint64_t load_word(const std::uint8_t* bytes)
             word = (word << 8) | bytes[k];
     }
     return word;
-}
-
-// Stores count (at most 63) copies of value at out, writing whole 16-byte pieces.
-inline void store_run(std::uint8_t* out, std::uint32_t value, int count)
-{
-    const std::uint64_t word = value * 0x0101010101010101ULL;
-    std::memcpy(out, &word, 8);
-    std::memcpy(out + 8, &word, 8);
-    if (count > 16) {
-        for (int k = 16; k < 64; k += 8)
-            std::memcpy(out + k, &word, 8);
-    }
 }
 
 // Takes one byte or one run the slow way, refilling the block between its bytes; stores only
@@ -104,48 +98,62 @@ void decode_one(run_source& source, std::uint8_t* out, int& done, int total, int
     source.pending_value = value;
 }
 
-constexpr int chunk_bytes = 64;
+// The fast loop takes the block in windows of 64 bytes. The last run of a window may have its
+// value byte just after it, and literal bytes are copied in whole 16-byte pieces, which may
+// reach 15 bytes beyond the end of their stretch; so a window reads up to 81 bytes.
+constexpr int window_bytes = 64;
+constexpr int window_reach = window_bytes + 17;
 
-// The items of 64 block bytes, when the first byte starts one. An item is a run (count and
-// value byte) or a stretch of literal bytes. runs has a bit for every byte of 0xC0 or more,
-// starts one for the first byte of every item; a run whose count is the last byte has its
-// value beyond the 64 and is left out of starts but kept in stops, which marks where the
-// items end.
-struct chunk_items {
-    std::uint64_t runs;
-    std::uint64_t starts;
-    std::uint64_t stops;
-};
-
-inline chunk_items find_items(const std::uint8_t* chunk)
+// Copies count (0 ... 64) literal bytes in 16-byte pieces, at least one.
+inline void copy_literals(std::uint8_t* out, const std::uint8_t* from, int count)
 {
+    std::memcpy(out, from, 16);
+    for (int k = 16; k < count; k += 16)
+        std::memcpy(out + k, from + k, 16);
+}
+
+// Stores 64 copies of value at out: the longest run, without a jump on the count.
+inline void store_fill(std::uint8_t* out, std::uint32_t value)
+{
+    const std::uint64_t word = value * 0x0101010101010101ULL;
+    for (int k = 0; k < 64; k += 8)
+        std::memcpy(out + k, &word, 8);
+}
+
+// A bit for every byte of 0xC0 or more among the 16 bytes at bytes, byte k to bit k.
+inline std::uint64_t find_runs16(const std::uint8_t* bytes)
+{
+#if defined(__SSE2__)
+    const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    // Bit 7 of each byte of the shifted window is bit 6 of that byte.
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(window, _mm_slli_epi16(window, 1))));
+#else
     std::uint64_t runs = 0;
-    for (int w = 0; w < chunk_bytes / 8; ++w) {
-        const std::uint64_t word = load_word(chunk + 8 * w);
+    for (int w = 0; w < 2; ++w) {
+        const std::uint64_t word = load_word(bytes + 8 * w);
         // Bit 0 of each byte: both top bits set. The multiply gathers the eight bits into the
         // top byte, byte k to bit k.
         const std::uint64_t lanes = ((word & (word << 1)) >> 7) & 0x0101010101010101ULL;
         runs |= ((lanes * 0x0102040810204080ULL) >> 56) << (8 * w);
     }
-    // In a stretch of run bytes the ones at even distance from its first byte are counts and
-    // the others values; the byte after each count is its value.
-    constexpr std::uint64_t even_bits = 0x5555555555555555ULL;
-    const std::uint64_t firsts = runs & ~(runs << 1);
-    const std::uint64_t from_even = runs & ~(runs + (firsts & even_bits));
-    const std::uint64_t from_odd = runs & ~from_even;
-    const std::uint64_t counts = runs & ~((from_even & ~even_bits) | (from_odd & even_bits));
-    const std::uint64_t values = (runs & ~counts) | (counts << 1);
-    const std::uint64_t literals = ~runs & ~values;
-    const std::uint64_t stops = counts | (literals & ~(literals << 1));
-    return chunk_items{runs, stops & ~(counts & (1ULL << 63)), stops};
+    return runs;
+#endif
+}
+
+// The run bytes of a window, byte k to bit k.
+inline std::uint64_t find_runs(const std::uint8_t* window)
+{
+    return find_runs16(window) | (find_runs16(window + 16) << 16) | (find_runs16(window + 32) << 32) |
+           (find_runs16(window + 48) << 48);
 }
 
 // Decodes the next total bytes of the stream and stores the first keep (at most total) of them
 // at out, which holds keep + store_slack bytes; bytes the data no longer holds are 0. A run cut
 // off at total is left in source.pending for the next plane.
 //
-// The fast loops run only while the longest item can neither pass the end of the row nor
-// need a byte beyond the bytes held; near either end the bytes go through decode_one.
+// The window loop runs only while its items can neither pass the end of the row nor need a
+// byte beyond the bytes held; near the end of the row the item loop takes over, and an item
+// whose bytes straddle two blocks goes through decode_one.
 void decode_runs(run_source& source, std::uint8_t* out, int total, int keep)
 {
     int done = 0;
@@ -160,55 +168,54 @@ void decode_runs(run_source& source, std::uint8_t* out, int total, int keep)
     while (done < total) {
         const std::uint8_t* block = source.block;
         int pos = source.pos;
-        // Whole stretches of 64 block bytes: their items are found first, then stored. A
-        // literal stretch is copied as a whole, so it is read up to 64 bytes past its start.
-        while (done < unclipped_end && pos + 2 * chunk_bytes <= source.held) {
-            const std::uint8_t* chunk = block + pos;
-            const chunk_items items = find_items(chunk);
-            std::uint64_t starts = items.starts;
-            std::uint64_t stops = items.stops;
-            while (starts != 0 && done < unclipped_end) {
-                const auto at = static_cast<unsigned>(std::countr_zero(starts));
-                starts &= starts - 1;
-                stops &= stops - 1;
-                // All ones for a run, 0 for a literal stretch; selections are made by masking,
-                // so that the mix of runs and literals costs no mispredicted jumps.
-                const std::uint64_t run_mask = 0ULL - ((items.runs >> at) & 1U);
-                const auto mask32 = static_cast<std::uint32_t>(run_mask);
-                // A run: count and value; a literal stretch: the bytes up to the next item.
-                const std::uint32_t count = chunk[at] & run_count;
-                const std::uint32_t value = chunk[at + 1];
-                const auto stretch = static_cast<std::uint32_t>(std::countr_zero(stops)) - at;
-                const std::uint32_t pixels = stretch ^ ((stretch ^ count) & mask32);
-                // Both pieces are stored: the run's fill (64 bytes, the longest run), then over
-                // it the literal bytes. A run puts those 16 bytes just behind its fill instead,
-                // where later items or the final zeros overwrite them; the slack of out holds
-                // them, as done stays 64 bytes below keep here.
-                const std::uint64_t fill = value * 0x0101010101010101ULL;
-                std::uint8_t* const target = out + done;
-                for (int k = 0; k < max_item; k += 8)
-                    std::memcpy(target + k, &fill, 8);
-                std::memcpy(target + (run_mask & max_item), chunk + at, 16);
-                if ((stretch & ~mask32) > 16)
-                    std::memcpy(target + 16, chunk + at + 16, 48);
-                done += static_cast<int>(pixels);
+        // Windows of 64 block bytes. The run bytes are found for the whole window; then each
+        // item is a stretch of literal bytes (maybe none) and the run after it, and the
+        // literal bytes after the last run end the window. Every item starts below
+        // unclipped_end, so its literal bytes (up to 64) and its run (up to 64) stay inside the
+        // slack of out.
+        while (done < unclipped_end && pos + window_reach <= source.held) {
+            const std::uint8_t* const window = block + pos;
+            std::uint64_t runs = find_runs(window);
+            int at = 0;  // the first window byte not taken yet
+            while (runs != 0 && done < unclipped_end) {
+                const int run_at = std::countr_zero(runs);
+                copy_literals(out + done, window + at, run_at - at);
+                done += run_at - at;
+                store_fill(out + done, window[run_at + 1]);
+                done += window[run_at] & run_count;
+                at = run_at + 2;
+                // The count byte and the value byte, which may itself look like a run byte.
+                runs &= runs - 1;
+                runs &= ~(2ULL << run_at);
             }
-            // Resume at the first item not taken, or where the last one ended.
-            const unsigned next = static_cast<unsigned>(std::countr_zero(starts != 0 ? starts : stops));
-            pos += static_cast<int>(next);
+            if (runs == 0 && at < window_bytes && done < unclipped_end) {
+                copy_literals(out + done, window + at, window_bytes - at);
+                done += window_bytes - at;
+                at = window_bytes;
+            }
+            pos += at;
         }
-        // One item at a time.
-        while (done < unclipped_end && pos + 1 < source.held) {
+        // One item at a time up to the end of the row, while both bytes of a run are held. An
+        // item starting below keep is stored as 64 bytes, which the slack of out takes; the
+        // run is then clipped at total.
+        int pending = 0;
+        std::uint32_t pending_value = 0;
+        while (done < total && pos + 1 < source.held) {
             const std::uint32_t first = block[pos];
             const std::uint32_t is_run = (first + 0x40U) >> 8;  // 1 for 0xC0 ... 0xFF
             const std::uint32_t value = block[pos + is_run];
             const auto count = static_cast<int>(1U + (((first & run_count) - 1U) & (0U - is_run)));
             pos += static_cast<int>(1U + is_run);
-            store_run(out + done, value, count);
-            done += count;
+            if (done < keep)
+                store_fill(out + done, value);
+            const int stored = std::min(count, total - done);
+            done += stored;
+            pending = count - stored;
+            pending_value = value;
         }
         source.pos = pos;
-        source.pending = 0;
+        source.pending = pending;
+        source.pending_value = static_cast<std::uint8_t>(pending_value);
         refill_if_used(source);
         if (done >= total || source.pos >= source.held)
             break;
