@@ -10,10 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "tool/core/tool_state.h"
 #include "tool/picture/pcx_reader.h"
 
@@ -120,31 +116,18 @@ inline void store_fill(std::uint8_t* out, std::uint32_t value)
         std::memcpy(out + k, &word, 8);
 }
 
-// A bit for every byte of 0xC0 or more among the 16 bytes at bytes, byte k to bit k.
-inline std::uint64_t find_runs16(const std::uint8_t* bytes)
+// The run bytes of a window: a bit for every byte of 0xC0 or more, byte k to bit k.
+inline std::uint64_t find_runs(const std::uint8_t* window)
 {
-#if defined(__SSE2__)
-    const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    // Bit 7 of each byte of the shifted window is bit 6 of that byte.
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(window, _mm_slli_epi16(window, 1))));
-#else
     std::uint64_t runs = 0;
-    for (int w = 0; w < 2; ++w) {
-        const std::uint64_t word = load_word(bytes + 8 * w);
+    for (int w = 0; w < window_bytes / 8; ++w) {
+        const std::uint64_t word = load_word(window + 8 * w);
         // Bit 0 of each byte: both top bits set. The multiply gathers the eight bits into the
         // top byte, byte k to bit k.
         const std::uint64_t lanes = ((word & (word << 1)) >> 7) & 0x0101010101010101ULL;
         runs |= ((lanes * 0x0102040810204080ULL) >> 56) << (8 * w);
     }
     return runs;
-#endif
-}
-
-// The run bytes of a window, byte k to bit k.
-inline std::uint64_t find_runs(const std::uint8_t* window)
-{
-    return find_runs16(window) | (find_runs16(window + 16) << 16) | (find_runs16(window + 32) << 32) |
-           (find_runs16(window + 48) << 48);
 }
 
 // Decodes the next total bytes of the stream and stores the first keep (at most total) of them
