@@ -1,5 +1,6 @@
 // Graphics start-up failures of the conversion run: without VBE or without a 640 x 480 mode
-// the run ends through the fatal exit with status 9.
+// the run ends through the fatal exit with status 9; a mode that cannot be set leaves no screen
+// for the picture.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -34,8 +35,7 @@ void convert_on(const vbe_config& config)
     diagnostics_reset();
     std::string args[] = {"tarnov", "two_rows.pcx", "out.asm"};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data(), nullptr};
-    tarnov_main(3, argv);
-    std::exit(0);
+    std::exit(tarnov_main(3, argv));
 }
 
 struct hardware_case {
@@ -43,7 +43,7 @@ struct hardware_case {
     vbe_config config;
 };
 
-class graphics_start : public testing::TestWithParam<hardware_case> {
+class graphics_start_run : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -57,6 +57,8 @@ protected:
     temp_dir work{"tarnov_start", temp_dir::make_current};
     fs::path dir;
 };
+
+class graphics_start : public graphics_start_run, public testing::WithParamInterface<hardware_case> {};
 
 TEST_P(graphics_start, ends_through_tool_exit_9)
 {
@@ -86,5 +88,22 @@ INSTANTIATE_TEST_SUITE_P(
                                                                        .y_resolution = 600,
                                                                        .bytes_per_line = 800}}}}),
     [](const testing::TestParamInfo<hardware_case>& info) { return std::string(info.param.name); });
+
+// The mode is found but every set fails: the picture has no screen to go to, so the load is
+// refused and the run ends with status 3 on the text console instead of drawing through
+// entries that were never installed.
+TEST_F(graphics_start_run, failed_mode_set_ends_with_the_picture_load_error)
+{
+    vbe_config config;
+    config.linear_set_fails = true;
+    config.banked_set_fails = true;
+    EXPECT_EXIT(convert_on(config), testing::ExitedWithCode(3), "");
+    const std::string console = read_file(dir / "console.txt");
+    const std::string end = "Error loading picture file \"two_rows.pcx\"\n";
+    EXPECT_EQ(console.substr(console.size() - std::min(console.size(), end.size())), end) << console;
+    EXPECT_EQ(console.find("Picture size"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "out.asm"));
+    EXPECT_FALSE(fs::exists(dir / "tool_log.txt"));
+}
 
 }  // namespace
