@@ -29,7 +29,7 @@ std::string write(const std::vector<std::uint8_t>& playfield, int stride, int he
 class source_writer : public testing::Test {
 protected:
     void SetUp() override { convert_options_reset(); }
-    // The two-row picture of the manual: row 0 = $10, $80, $00, row 1 = $00, $00, $80.
+    // The two-row example picture: row 0 = $10, $80, $00, row 1 = $00, $00, $80.
     const std::vector<std::uint8_t> two_rows{0x10, 0x80, 0x00, 0x00, 0x00, 0x80};
 };
 
