@@ -31,23 +31,16 @@ bool same_file(const char* a, const char* b)
     return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Back to text mode and the toolkit shut down, before any message of a late failure.
-void shut_down()
+// A late failure: back to text mode and the toolkit shut down, then its message on the normal
+// console. Returns the exit status.
+template <typename value_type>
+int stop(int status, const char* format, value_type value)
 {
     vesa_text_mode();
     tool_deinit();
-}
-
-void print_message(const char* format, long long value)
-{
-    std::printf(format, static_cast<int>(value));
+    std::printf(format, value);
     std::fflush(stdout);
-}
-
-void print_message(const char* format, const char* text)
-{
-    std::printf(format, text);
-    std::fflush(stdout);
+    return status;
 }
 
 // The output file as opened: only a regular file that this run created or truncated is
@@ -118,45 +111,29 @@ int tarnov_main(int argc, char** argv)
     // A failed mode set leaves no graphics mode active, and the picture load reports it.
     (void)vesa_set(0);
 
-    if (pcx_load(infile, 0, 0) != 0) {
-        shut_down();
-        print_message("Error loading picture file \"%s\"\n", infile);
-        return 3;
-    }
+    if (pcx_load(infile, 0, 0) != 0)
+        return stop(3, "Error loading picture file \"%s\"\n", infile);
 
     const int width = static_cast<int>(pcx_header.x_max) - static_cast<int>(pcx_header.x_min) + 1;
     const int height = static_cast<int>(pcx_header.y_max) - static_cast<int>(pcx_header.y_min) + 1;
     std::printf("\nPicture size: %ix%i", width, height);
     std::fflush(stdout);
 
-    if (width != 20 && width != 40) {
-        shut_down();
-        print_message("\nPicture has wrong x size of %i, should be either 20 or 40.\n", width);
-        return 4;
-    }
-    if (height > max_picture_height) {
-        shut_down();
-        print_message("\nPicture has wrong y size of %i, should be at most 2048.\n", height);
-        return 4;
-    }
+    if (width != 20 && width != 40)
+        return stop(4, "\nPicture has wrong x size of %i, should be either 20 or 40.\n", width);
+    if (height > max_picture_height)
+        return stop(4, "\nPicture has wrong y size of %i, should be at most 2048.\n", height);
 
     // A picture whose y_max lies below y_min has no rows: its source holds the labels only.
     const int rows = height > 0 ? height : 0;
     const std::size_t playfield_size = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) + 7;
     std::unique_ptr<std::uint8_t[]> playfield(new (std::nothrow) std::uint8_t[playfield_size]);
-    if (!playfield) {
-        shut_down();
-        print_message("\nOut of memory, couldn't allocate %i bytes.\n",
-                      static_cast<long long>(playfield_size));
-        return 5;
-    }
+    if (!playfield)
+        return stop(5, "\nOut of memory, couldn't allocate %i bytes.\n", static_cast<int>(playfield_size));
 
     output_file out_file = open_output(outfile);
-    if (out_file.file == nullptr) {
-        shut_down();
-        print_message("\nCouldn't open output file \"%s\".\n", outfile);
-        return 6;
-    }
+    if (out_file.file == nullptr)
+        return stop(6, "\nCouldn't open output file \"%s\".\n", outfile);
 
     source_output out{out_file.file, false};
     const int stride = playfield_stride(width, options.playfield_mode);
@@ -172,11 +149,11 @@ int tarnov_main(int argc, char** argv)
     // Success only when every byte has reached the file.
     const bool flushed = std::fflush(out_file.file) == 0;
     const bool closed = std::fclose(out_file.file) == 0;
-    shut_down();
     if (out.failed || !flushed || !closed) {
         remove_partial_output(out_file, outfile);
-        print_message("\nCouldn't write output file \"%s\".\n", outfile);
-        return 6;
+        return stop(6, "\nCouldn't write output file \"%s\".\n", outfile);
     }
+    vesa_text_mode();
+    tool_deinit();
     return 0;
 }
