@@ -36,16 +36,11 @@ void tool_init()
     s.scratch_picture = static_cast<std::uint8_t*>(allocate(scratch_picture_size));
     if (s.scratch_picture == nullptr) {
         t_printf(0, "Speicherprobleme... Bye!");
-        std::free(s.format_buffer);
-        s.format_buffer = nullptr;
+        tool_deinit();
         tool_exit(GENERIC_MEMORY_NOT_AVAILABLE);
     }
     if (!dos_get_current_dir(s.start_dir)) {
-        std::free(s.scratch_picture);
-        s.scratch_picture = nullptr;
-        std::free(s.format_buffer);
-        s.format_buffer = nullptr;
-        s.start_dir.clear();
+        tool_deinit();
         t_printf(0, "Unknown (SPWAP_PATH) ERROR!");
         tool_exit(GENERIC_MEMORY_NOT_AVAILABLE);
     }
