@@ -77,14 +77,18 @@ bool write_bytes(std::FILE* file, const char* data, std::size_t length)
     return std::fwrite(data, 1, length, file) == length;
 }
 
-bool copy_file(std::FILE* from, std::FILE* to)
+// Copies the rest of from into to and flushes it, so that a write the disk refused is known
+// before the file is closed. Returns 0, FILE_READ_ERROR or FILE_OPEN_ERROR (a failed write).
+int copy_file(std::FILE* from, std::FILE* to)
 {
     char block[8192];
     std::size_t got;
     while ((got = std::fread(block, 1, sizeof block, from)) > 0)
         if (!write_bytes(to, block, got))
-            return false;
-    return std::ferror(from) == 0;
+            return FILE_OPEN_ERROR;
+    if (std::ferror(from) != 0)
+        return FILE_READ_ERROR;
+    return std::fflush(to) == 0 ? 0 : FILE_OPEN_ERROR;
 }
 
 // Escapes a piece for a quoted string: backslash, slash and double quote get a backslash before
@@ -378,8 +382,8 @@ int run_preprocessor(const char* file_name, parse_stream** stream)
         file_ptr input(file_name != nullptr ? std::fopen(file_name, "r") : nullptr);
         if (input == nullptr)
             return FILE_OPEN_ERROR;
-        if (!copy_file(input.get(), copy.get()))
-            return FILE_READ_ERROR;
+        if (const int copied = copy_file(input.get(), copy.get()); copied != 0)
+            return copied;
     }
 
     // The define table lives across all passes of this call and goes with it.
@@ -391,8 +395,8 @@ int run_preprocessor(const char* file_name, parse_stream** stream)
             file_ptr to(std::fopen(PARSE_TEMP_INPUT, "w"));
             if (from == nullptr || to == nullptr)
                 return FILE_OPEN_ERROR;
-            if (!copy_file(from.get(), to.get()))
-                return FILE_READ_ERROR;
+            if (const int copied = copy_file(from.get(), to.get()); copied != 0)
+                return copied;
         }
         file_ptr input(std::fopen(PARSE_TEMP_INPUT, "r"));
         if (input == nullptr)
@@ -406,6 +410,9 @@ int run_preprocessor(const char* file_name, parse_stream** stream)
         } catch (const pass_failure& failure) {
             return failure.code;
         }
+        // Buffered writes fail only here when the disk is full; the text would be cut otherwise.
+        if (std::fflush(output.get()) != 0)
+            return FILE_OPEN_ERROR;
         if (!changed)
             break;
         if (pass == PARSE_MAX_PASSES) {

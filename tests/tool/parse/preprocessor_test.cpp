@@ -1,8 +1,11 @@
 #include "tool/parse/preprocessor.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -239,6 +242,26 @@ TEST_F(preprocessor, temporary_files_that_cannot_be_made_give_file_open_error)
     EXPECT_EQ(preprocess("in.ini", &stream), FILE_OPEN_ERROR);
     EXPECT_EQ(parse_error, FILE_OPEN_ERROR);
     EXPECT_EQ(stream, nullptr);
+}
+
+// Runs preprocess on in.ini with files limited to limit bytes, exiting with its result.
+[[noreturn]] void preprocess_with_file_size_limit(rlim_t limit)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &small);
+    parse_stream* stream = nullptr;
+    std::_Exit(preprocess("in.ini", &stream));
+}
+
+TEST_F(preprocessor, temporary_file_cut_short_by_a_full_disk_is_not_loaded)
+{
+    // The included text fills the output past the limit only in the last buffered block, which
+    // is written when the file is closed; the cut text must not pass for the result.
+    write_file("big.txt", std::string(4500, 'b') + "\n");
+    write_file("in.ini", "!include big.txt\n");
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(preprocess_with_file_size_limit(4200), testing::ExitedWithCode(FILE_OPEN_ERROR), "");
 }
 
 TEST_F(preprocessor, missing_input_gives_file_open_error)
