@@ -134,9 +134,10 @@ inline std::uint64_t find_runs(const std::uint8_t* window)
 // at out, which holds keep + store_slack bytes; bytes the data no longer holds are 0. A run cut
 // off at total is left in source.pending for the next plane.
 //
-// The window loop runs only while its items can neither pass the end of the row nor need a
-// byte beyond the bytes held; near the end of the row the item loop takes over, and an item
-// whose bytes straddle two blocks goes through decode_one.
+// The window loop runs only while its items stay inside the slack of out and need no byte
+// beyond the bytes held; near the end of the row the item loop takes over, and an item whose
+// bytes straddle two blocks goes through decode_one. The last run of the window loop may pass
+// total (an item adds up to 126 bytes); its excess becomes source.pending like any other.
 void decode_runs(run_source& source, std::uint8_t* out, int total, int keep)
 {
     int done = 0;
@@ -151,6 +152,7 @@ void decode_runs(run_source& source, std::uint8_t* out, int total, int keep)
     while (done < total) {
         const std::uint8_t* block = source.block;
         int pos = source.pos;
+        std::uint32_t run_value = 0;  // value of the window loop's last run
         // Windows of 64 block bytes. The run bytes are found for the whole window; then each
         // item is a stretch of literal bytes (maybe none) and the run after it, and the
         // literal bytes after the last run end the window. Every item starts below
@@ -164,7 +166,8 @@ void decode_runs(run_source& source, std::uint8_t* out, int total, int keep)
                 const int run_at = std::countr_zero(runs);
                 copy_literals(out + done, window + at, run_at - at);
                 done += run_at - at;
-                store_fill(out + done, window[run_at + 1]);
+                run_value = window[run_at + 1];
+                store_fill(out + done, run_value);
                 done += window[run_at] & run_count;
                 at = run_at + 2;
                 // The count byte and the value byte, which may itself look like a run byte.
@@ -183,6 +186,11 @@ void decode_runs(run_source& source, std::uint8_t* out, int total, int keep)
         // run is then clipped at total.
         int pending = 0;
         std::uint32_t pending_value = 0;
+        if (done > total) {
+            pending = done - total;
+            pending_value = run_value;
+            done = total;
+        }
         while (done < total && pos + 1 < source.held) {
             const std::uint32_t first = block[pos];
             const std::uint32_t is_run = (first + 0x40U) >> 8;  // 1 for 0xC0 ... 0xFF

@@ -194,15 +194,16 @@ namespace {
 
 // The format read byte by byte, as the reference for whole pictures of random codes: a byte of
 // 0xC0 or more repeats the next byte (its low six bits) times, any other byte stands for
-// itself; a row takes exactly its bytes, a run is cut at the row's end, missing data is 0.
-std::vector<byte_vector> reference_rows(const byte_vector& data, int line_bytes, int keep, int height)
+// itself; a row takes exactly row_bytes bytes (all its planes: a run goes on from one plane
+// into the next), a run is cut at the row's end, missing data is 0.
+std::vector<byte_vector> reference_stream_rows(const byte_vector& data, int row_bytes, int height)
 {
     std::vector<byte_vector> rows;
     std::size_t at = 0;
     auto take = [&]() -> std::uint8_t { return at < data.size() ? data[at++] : 0; };
     for (int y = 0; y < height; ++y) {
         byte_vector row;
-        while (static_cast<int>(row.size()) < line_bytes) {
+        while (static_cast<int>(row.size()) < row_bytes) {
             const std::uint8_t b = take();
             int count = 1;
             std::uint8_t value = b;
@@ -210,11 +211,36 @@ std::vector<byte_vector> reference_rows(const byte_vector& data, int line_bytes,
                 count = b & 0x3F;
                 value = take();
             }
-            for (int k = 0; k < count && static_cast<int>(row.size()) < line_bytes; ++k)
+            for (int k = 0; k < count && static_cast<int>(row.size()) < row_bytes; ++k)
                 row.push_back(value);
         }
-        row.resize(static_cast<std::size_t>(keep));
         rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<byte_vector> reference_rows(const byte_vector& data, int line_bytes, int keep, int height)
+{
+    auto rows = reference_stream_rows(data, line_bytes, height);
+    for (auto& row : rows)
+        row.resize(static_cast<std::size_t>(keep));
+    return rows;
+}
+
+// Planar rows: four planes of line_bytes bytes; pixel j takes bit 7 - j % 8 of byte j / 8 of
+// each plane p with weight 2^p.
+std::vector<byte_vector> reference_planar_rows(const byte_vector& data, int line_bytes, int width,
+                                               int height, int color_base)
+{
+    auto rows = reference_stream_rows(data, 4 * line_bytes, height);
+    for (auto& row : rows) {
+        byte_vector pixels(static_cast<std::size_t>(width), 0);
+        for (int j = 0; j < width && j < 8 * line_bytes; ++j)
+            for (int p = 0; p < 4; ++p)
+                pixels[j] |= static_cast<std::uint8_t>(((row[p * line_bytes + j / 8] >> (7 - j % 8)) & 1) << p);
+        for (auto& pixel : pixels)
+            pixel = static_cast<std::uint8_t>(pixel + color_base);
+        row = pixels;
     }
     return rows;
 }
@@ -253,6 +279,7 @@ byte_vector random_codes(std::size_t bytes, std::uint32_t seed)
 }
 
 struct random_case {
+    std::uint8_t bits;  // 8: one plane; 1: four planes (colour base 16)
     int width;
     int line_bytes;
     int height;
@@ -261,7 +288,7 @@ struct random_case {
 
 void PrintTo(const random_case& c, std::ostream* out)
 {
-    *out << c.width << " wide, line_bytes " << c.line_bytes;
+    *out << int{c.bits} << " bits, " << c.width << " wide, line_bytes " << c.line_bytes;
 }
 
 class pcx_random_rows : public pcx_test, public ::testing::WithParamInterface<random_case> {};
@@ -269,11 +296,16 @@ class pcx_random_rows : public pcx_test, public ::testing::WithParamInterface<ra
 TEST_P(pcx_random_rows, decode_like_reading_byte_by_byte)
 {
     const random_case& c = GetParam();
+    const bool planar = c.bits == 1;
+    const int color_base = planar ? 16 : 0;
+    tool_state.pcx_color_base = color_base;
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         const byte_vector data = random_codes(c.data_bytes, seed * 7919U + static_cast<std::uint32_t>(c.width));
         const auto rows = decode_rows(
-            write_file("r.pcx", pcx_file_bytes(picture(8, 1, c.width, c.line_bytes, c.height), data)), c.height);
-        const auto expected = reference_rows(data, c.line_bytes, c.width, c.height);
+            write_file("r.pcx", pcx_file_bytes(picture(c.bits, planar ? 4 : 1, c.width, c.line_bytes, c.height), data)),
+            c.height);
+        const auto expected = planar ? reference_planar_rows(data, c.line_bytes, c.width, c.height, color_base)
+                                     : reference_rows(data, c.line_bytes, c.width, c.height);
         for (int y = 0; y < c.height; ++y)
             ASSERT_EQ(rows[y], expected[y]) << "seed " << seed << " row " << y;
         ASSERT_EQ(pcx_close(), 0);
@@ -282,10 +314,13 @@ TEST_P(pcx_random_rows, decode_like_reading_byte_by_byte)
 
 INSTANTIATE_TEST_SUITE_P(
     pictures, pcx_random_rows,
-    ::testing::Values(random_case{2045, 2046, 40, 60000}, random_case{640, 640, 60, 30000},
-                      random_case{100, 3000, 12, 30000}, random_case{1000, 1000, 30, 17000}),
+    ::testing::Values(random_case{8, 2045, 2046, 40, 60000}, random_case{8, 640, 640, 60, 30000},
+                      random_case{8, 100, 3000, 12, 30000}, random_case{8, 1000, 1000, 30, 17000},
+                      random_case{1, 800, 100, 40, 14000}, random_case{1, 2045, 256, 20, 18000},
+                      random_case{1, 640, 80, 30, 8000}, random_case{1, 16, 300, 10, 10000}),
     [](const ::testing::TestParamInfo<random_case>& info) {
-        return std::to_string(info.param.width) + "_" + std::to_string(info.param.line_bytes);
+        return std::string(info.param.bits == 1 ? "planar_" : "") + std::to_string(info.param.width) + "_" +
+               std::to_string(info.param.line_bytes);
     });
 
 }  // namespace
