@@ -62,8 +62,10 @@ struct banked_runs : banked_access {
         if (start < 0)
             return;
         auto i = static_cast<std::uint16_t>(start);
-        // i + n <= granularity, in 16-bit arithmetic so that a 64 KB window (span 0) works too.
-        if (i <= static_cast<std::uint16_t>(b.window_span - n)) {
+        // The run fits when i + n <= granularity, counted in 32 bits so that a run longer than
+        // the whole window never fits; a 64 KB window has its span held as 0.
+        const std::uint32_t granularity = b.window_span == 0 ? 0x10000u : b.window_span;
+        if (std::uint32_t{i} + n <= granularity) {
             linear_copy(b.write_base + i, src, n, transparent);
             return;
         }

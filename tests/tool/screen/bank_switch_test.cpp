@@ -128,6 +128,43 @@ INSTANTIATE_TEST_SUITE_P(granularities, granularity_test,
                                            granularity_case{8, 13, 0x1FFF, 8192, 12}),
                          [](const auto& info) { return std::to_string(info.param.kb) + "kb"; });
 
+// A run longer than the whole window never fits, even where the 16-bit span arithmetic wraps:
+// the window moves on at every window end (opaque runs also after their last byte) and the
+// transparent path lets every byte find its bank.
+TEST_F(bank_switch_test, run_longer_than_the_window_moves_it_at_every_window_end)
+{
+    set_banked(banked_mode(1));
+    const struct {
+        const char* name;
+        int print_mode;
+        bool raw_copy;
+        int switches;
+        int last_bank;
+    } cases[] = {
+        {"put_line_opaque", 2, false, 2, 2},
+        {"copy_line_raw", 1, true, 2, 2},
+        {"put_line_transparent", 1, false, 1, 1},
+    };
+    std::vector<std::uint8_t> run(2048);
+    for (int k = 0; k < 2048; ++k)
+        run[k] = static_cast<std::uint8_t>(k % 250 + 1);
+    for (const auto& c : cases) {
+        screen_driver.set_pixel(0, 0, 1);  // window at bank 0
+        const int before = switches(0);
+        tool_state.print_mode = c.print_mode;
+        if (c.raw_copy)
+            screen_driver.copy_line_raw(0, 0, run.data(), 2048);
+        else
+            screen_driver.put_line(0, 0, run.data(), 2048);
+        EXPECT_EQ(switches(0), before + c.switches) << c.name;
+        EXPECT_EQ(bank(0), c.last_bank) << c.name;
+        for (int k = 0; k < 2048; ++k)
+            ASSERT_EQ(vbe_video_memory()[k], run[k]) << c.name << " " << k;
+        std::vector<std::uint8_t> zeros(2048, 0);
+        screen_driver.copy_line_raw(0, 0, zeros.data(), 2048);
+    }
+}
+
 TEST_F(bank_switch_test, window_b_is_used_when_both_windows_qualify)
 {
     set_banked(banked_mode(64, 0x07, 0x07));
