@@ -281,7 +281,8 @@ private:
                                           text[shown_at] == '\''))
             ++shown_at;
 
-        file_ptr file(name.empty() ? nullptr : std::fopen(name.c_str(), "r"));
+        // file_exists refuses a directory, which fopen would open here and then read as empty.
+        file_ptr file(file_exists(name.c_str()) ? std::fopen(name.c_str(), "r") : nullptr);
         if (file == nullptr) {
             parse_column = static_cast<std::int32_t>(shown_at);
             parse_warning("Include file not found!", 0);

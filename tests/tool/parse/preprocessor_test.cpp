@@ -152,6 +152,15 @@ TEST_F(preprocessor, missing_include_warns_with_its_name)
               warning(2, 11, "Include file not found!") + warning(2, 11, "nothere.ini"));
 }
 
+TEST_F(preprocessor, directory_named_by_an_include_is_not_a_file)
+{
+    std::filesystem::create_directory("sub");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run("A 1\n!text_include sub\n"), "A 1\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              warning(2, 15, "Include file not found!") + warning(2, 15, "sub"));
+}
+
 TEST_F(preprocessor, defines_are_traced_at_level_3)
 {
     parse_warn_level = 3;
