@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         signed_case{"", 1000000}, signed_case{"0x", 1000000}, signed_case{"00x10", 10},
         signed_case{"4294967295", -1}, signed_case{"4294967296", 0}, signed_case{"$FFFFFFFF", -1},
         signed_case{"2147483648", -2147483647 - 1},
-        // Longer than the 1024 bytes the work copy once had: converted whole.
+        // Longer than 1023 characters: converted whole.
         signed_case{std::string(3000, '0') + "12", 12},
         signed_case{"$" + std::string(2000, '0') + "ff", 255},
         signed_case{std::string(2000, '-') + "7", -7}));
