@@ -14,21 +14,28 @@ using namespace mem_pic_rows;
 
 namespace {
 
-// Opens the file in the reader; a refusal of any kind, and a picture without pixels, is 100.
-bool open_picture(const char* name, int& width, int& height)
+// A new record of the given kind, sized like the picture the reader now holds open; null when
+// no record can be made (300) or the reader refuses the file or the picture has no pixels
+// (100, any reason).
+mem_pic* open_picture(const char* name, int kind)
 {
+    mem_pic* picture = new_record(0, 0, kind);
+    if (picture == nullptr)
+        return nullptr;
     if (pcx_open(name) != 0) {
+        free_record(picture);
         mem_pic_error = FILE_OPEN_ERROR;
-        return false;
+        return nullptr;
     }
-    width = pcx_width(pcx_header);
-    height = pcx_height(pcx_header);
-    if (width <= 0 || height <= 0) {
+    picture->width = pcx_width(pcx_header);
+    picture->height = pcx_height(pcx_header);
+    if (picture->width <= 0 || picture->height <= 0) {
         pcx_close();
+        free_record(picture);
         mem_pic_error = FILE_OPEN_ERROR;
-        return false;
+        return nullptr;
     }
-    return true;
+    return picture;
 }
 
 // Sets the palette from the picture (even though pcx_open may have done so already).
@@ -53,16 +60,11 @@ void read_row()
 
 mem_pic* load_into_memory(const char* name)
 {
-    mem_pic* picture = new_record(0, 0, SPEICHER);
+    mem_pic* picture = open_picture(name, SPEICHER);
     if (picture == nullptr)
         return nullptr;
-    int width = 0;
-    int height = 0;
-    if (!open_picture(name, width, height)) {
-        free_record(picture);
-        return nullptr;
-    }
-    const std::size_t row = static_cast<std::size_t>(width);
+    const int height = picture->height;
+    const std::size_t row = static_cast<std::size_t>(picture->width);
     auto* pixels = static_cast<std::uint8_t*>(allocate(row * static_cast<std::size_t>(height)));
     if (pixels == nullptr) {
         free_record(picture);
@@ -76,23 +78,17 @@ mem_pic* load_into_memory(const char* name)
         std::memcpy(pixels + row * static_cast<std::size_t>(i), row_buffer, row);
     }
     pcx_close();
-    picture->width = width;
-    picture->height = height;
     picture->data = pixels;
     return picture;
 }
 
 mem_pic* load_into_swap_file(const char* name)
 {
-    mem_pic* picture = new_record(0, 0, HD_SPEICHER);
+    mem_pic* picture = open_picture(name, HD_SPEICHER);
     if (picture == nullptr)
         return nullptr;
-    int width = 0;
-    int height = 0;
-    if (!open_picture(name, width, height)) {
-        free_record(picture);
-        return nullptr;
-    }
+    const int width = picture->width;
+    const int height = picture->height;
     file_handle file;
     char* path = create_swap_file(file);
     if (path == nullptr) {
@@ -113,8 +109,6 @@ mem_pic* load_into_swap_file(const char* name)
     // A swap file that could not be written whole is no picture.
     if (failed)
         return discard_swap_picture(picture, path);
-    picture->width = width;
-    picture->height = height;
     picture->data = path;
     return picture;
 }
