@@ -20,6 +20,21 @@ inline std::uint32_t clip_run(std::uint16_t x, std::uint16_t y, std::uint32_t co
     return count < room ? count : room;
 }
 
+// Copies n bytes of a run, opaque or skipping bytes equal to back_color (compared as a whole
+// value, so a back_color outside 0..255 makes nothing transparent).
+inline void copy_run_bytes(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t n,
+                           bool transparent)
+{
+    if (!transparent) {
+        std::memcpy(dst, src, n);
+        return;
+    }
+    const std::int32_t back = tool_state.back_color;
+    for (std::uint32_t k = 0; k < n; ++k)
+        if (src[k] != back)
+            dst[k] = src[k];
+}
+
 // Runs over the linear frame buffer: one block of memory.
 struct linear_runs : linear_access {
     static constexpr bool get_line_hides_by_rectangle = false;  // get_line hides unconditionally
@@ -29,15 +44,7 @@ struct linear_runs : linear_access {
     {
         if (frame_buffer == nullptr)
             return;
-        std::uint8_t* dst = frame_buffer + offset;
-        if (!transparent) {
-            std::memcpy(dst, src, n);
-            return;
-        }
-        const std::int32_t back = tool_state.back_color;
-        for (std::uint32_t k = 0; k < n; ++k)
-            if (src[k] != back)
-                dst[k] = src[k];
+        copy_run_bytes(frame_buffer + offset, src, n, transparent);
     }
     static void read_run(std::uint32_t offset, std::uint8_t* dst, std::uint32_t n)
     {
@@ -66,7 +73,7 @@ struct banked_runs : banked_access {
         // the whole window never fits; a 64 KB window has its span held as 0.
         const std::uint32_t granularity = b.window_span == 0 ? 0x10000u : b.window_span;
         if (std::uint32_t{i} + n <= granularity) {
-            linear_copy(b.write_base + i, src, n, transparent);
+            copy_run_bytes(b.write_base + i, src, n, transparent);
             return;
         }
         if (transparent) {
@@ -79,14 +86,8 @@ struct banked_runs : banked_access {
         }
         for (std::uint32_t k = 0; k < n; ++k) {
             b.write_base[i] = src[k];
-            ++i;
-            if (i == b.window_span) {
-                ++b.current_bank[b.write_window];
-                tool_state.switch_write_bank();
-                i = 0;
-                if (b.write_base == nullptr)
-                    return;
-            }
+            if (!step_window(i, b.write_window, tool_state.switch_write_bank, b.write_base))
+                return;
         }
     }
     static void read_run(std::uint32_t offset, std::uint8_t* dst, std::uint32_t n)
@@ -100,31 +101,25 @@ struct banked_runs : banked_access {
         auto i = static_cast<std::uint16_t>(start);
         for (std::uint32_t k = 0; k < n; ++k) {
             dst[k] = b.read_base[i];
-            ++i;
-            if (i == b.window_span) {
-                ++b.current_bank[b.read_window];
-                tool_state.switch_read_bank();
-                i = 0;
-                if (b.read_base == nullptr) {
-                    std::memset(dst + k + 1, 0, n - k - 1);
-                    return;
-                }
+            if (!step_window(i, b.read_window, tool_state.switch_read_bank, b.read_base)) {
+                std::memset(dst + k + 1, 0, n - k - 1);
+                return;
             }
         }
     }
 
 private:
-    static void linear_copy(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t n,
-                            bool transparent)
+    // Steps the in-window offset on by one; at the window end the window moves on to the next
+    // bank. False when the window then shows no video memory.
+    static bool step_window(std::uint16_t& i, std::uint16_t window, void (*switch_bank)(),
+                            std::uint8_t* const& base)
     {
-        if (!transparent) {
-            std::memcpy(dst, src, n);
-            return;
-        }
-        const std::int32_t back = tool_state.back_color;
-        for (std::uint32_t k = 0; k < n; ++k)
-            if (src[k] != back)
-                dst[k] = src[k];
+        if (++i != bank_state.window_span)
+            return true;
+        ++bank_state.current_bank[window];
+        switch_bank();
+        i = 0;
+        return base != nullptr;
     }
 };
 
