@@ -17,7 +17,8 @@ bool touches_cursor(int x1, int y1, int x2, int y2, int cx, int cy)
     return x_touch && y_touch;
 }
 
-// Takes the cursor off the screen (interrupts are off in the original; one thread here).
+// Takes the cursor off the screen. There is one thread of control, so the mouse position cannot
+// change half-way and no interrupts need to be held off.
 void remove_cursor()
 {
     cursor_protection.drawn = 1;

@@ -76,9 +76,7 @@ void set_palette_entry(int index, int r, int g, int b)
     palette_store[3 * index + 0] = static_cast<std::uint8_t>(r);
     palette_store[3 * index + 1] = static_cast<std::uint8_t>(g);
     palette_store[3 * index + 2] = static_cast<std::uint8_t>(b);
-    dac_buffer[4 * index + 0] = static_cast<std::uint8_t>(b << 2);
-    dac_buffer[4 * index + 1] = static_cast<std::uint8_t>(g << 2);
-    dac_buffer[4 * index + 2] = static_cast<std::uint8_t>(r << 2);
+    build_dac_entry(index);
     load_whole_dac(dac_buffer);
 }
 
