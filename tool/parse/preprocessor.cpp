@@ -235,6 +235,10 @@ private:
             define_error("Parse Error: Expecting define variable!", line);
         }
         const word& name = words[directive + 1];
+        if (defines_.size() >= static_cast<std::size_t>(PARSE_MAX_DEFINES)) {
+            parse_column = static_cast<std::int32_t>(name.offset);
+            define_error("Parse Error: Too many defines!", line);
+        }
         for (const define_entry& entry : defines_) {
             if (entry.name == name.text) {
                 parse_column = static_cast<std::int32_t>(name.offset);

@@ -12,10 +12,13 @@ inline constexpr const char* PARSE_TEMP_OUTPUT = "parse.tmp";
 // without end: at most this many passes, and at most this many bytes of text after a pass.
 inline constexpr int PARSE_MAX_PASSES = 32;
 inline constexpr long PARSE_MAX_TEXT_SIZE = 8L * 1024 * 1024;
+// Every line is searched for every define, so their number is bounded too: key files use a few
+// dozen, and a flood of them would make each pass cost defines x text.
+inline constexpr int PARSE_MAX_DEFINES = 256;
 
 // Preprocesses file_name and stores the resulting text as a new stream (the caller frees it
 // with parse_stream_free). Returns 0; FILE_OPEN_ERROR when the input or a temporary file cannot
-// be opened or written; PARSE_DEFINE_ERROR for a !define without name or value; PARSE_PRE_PROCESS_ERROR
+// be opened or written; PARSE_DEFINE_ERROR for a !define without name or value or beyond PARSE_MAX_DEFINES; PARSE_PRE_PROCESS_ERROR
 // for an empty result, a line grown past the line buffer, too many passes, too much text or no
 // place to store the stream;
 // GENERIC_MEMORY_NOT_AVAILABLE; FILE_READ_ERROR when parse.tmp reads back short.

@@ -144,6 +144,21 @@ TEST_F(preprocessor, escaping_a_long_line_of_slashes_stays_inside_its_buffers)
     parse_stream_free(stream);
 }
 
+TEST_F(preprocessor, defines_beyond_the_limit_stop_the_preprocessor)
+{
+    std::string content;
+    for (int i = 0; i < PARSE_MAX_DEFINES; ++i)
+        content += "!define NAME_" + std::to_string(i) + "_ " + std::to_string(i) + "\n";
+    EXPECT_EQ(run(content + "KEY NAME_7_\n"), "KEY 7\n");
+
+    parse_warn_level = 0;
+    testing::internal::CaptureStdout();
+    run(content + "!define ONE_MORE 1\nKEY NAME_7_\n", PARSE_DEFINE_ERROR);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("\"Parse Error: Too many defines!\""), std::string::npos) << console;
+    EXPECT_NE(console.find("\"!define ONE_MORE 1\n\""), std::string::npos) << console;
+}
+
 TEST_F(preprocessor, missing_include_warns_with_its_name)
 {
     testing::internal::CaptureStdout();
