@@ -3,6 +3,7 @@
 // table, without the pixel entries. Pixels off the screen are left out.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
