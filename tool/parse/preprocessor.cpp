@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tool/core/error_codes.h"
+#include "tool/core/file_handle.h"
 #include "tool/file/file_exists.h"
 #include "tool/parse/parse_stream.h"
 #include "tool/parse/parser_state.h"
@@ -21,11 +22,6 @@ constexpr std::size_t line_buffer_size = 1024;
 constexpr std::size_t piece_max = line_buffer_size - 2;
 // A fully escaped piece (every byte doubled) plus the markers written around it.
 constexpr std::size_t escape_buffer_size = 2 * piece_max + 16;
-
-struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
 struct define_entry {
     std::string name;
@@ -286,7 +282,7 @@ private:
             ++shown_at;
 
         // file_exists refuses a directory, which fopen would open here and then read as empty.
-        file_ptr file(file_exists(name.c_str()) ? std::fopen(name.c_str(), "r") : nullptr);
+        file_handle file(file_exists(name.c_str()) ? std::fopen(name.c_str(), "r") : nullptr);
         if (file == nullptr) {
             parse_column = static_cast<std::int32_t>(shown_at);
             parse_warning("Include file not found!", 0);
@@ -351,7 +347,7 @@ int load_result(parse_stream** stream)
 {
     long size = 0;
     {
-        file_ptr probe(std::fopen(PARSE_TEMP_OUTPUT, "rb"));
+        file_handle probe(std::fopen(PARSE_TEMP_OUTPUT, "rb"));
         if (probe == nullptr || std::fseek(probe.get(), 0, SEEK_END) != 0)
             return PARSE_PRE_PROCESS_ERROR;
         size = std::ftell(probe.get());
@@ -363,7 +359,7 @@ int load_result(parse_stream** stream)
     parse_stream* loaded = parse_stream_create(static_cast<std::uint32_t>(size));
     if (loaded == nullptr)
         return GENERIC_MEMORY_NOT_AVAILABLE;
-    file_ptr file(std::fopen(PARSE_TEMP_OUTPUT, "rb"));
+    file_handle file(std::fopen(PARSE_TEMP_OUTPUT, "rb"));
     if (file == nullptr) {
         parse_stream_free(loaded);
         return FILE_OPEN_ERROR;
@@ -381,10 +377,10 @@ int run_preprocessor(const char* file_name, parse_stream** stream)
     if (stream == nullptr)
         return PARSE_PRE_PROCESS_ERROR;
     {
-        file_ptr copy(std::fopen(PARSE_TEMP_INPUT, "w"));
+        file_handle copy(std::fopen(PARSE_TEMP_INPUT, "w"));
         if (copy == nullptr)
             return FILE_OPEN_ERROR;
-        file_ptr input(file_name != nullptr ? std::fopen(file_name, "r") : nullptr);
+        file_handle input(file_name != nullptr ? std::fopen(file_name, "r") : nullptr);
         if (input == nullptr)
             return FILE_OPEN_ERROR;
         if (const int copied = copy_file(input.get(), copy.get()); copied != 0)
@@ -396,17 +392,17 @@ int run_preprocessor(const char* file_name, parse_stream** stream)
     pass_runner runner(defines);
     for (int pass = 1;; ++pass) {
         if (pass > 1) {
-            file_ptr from(std::fopen(PARSE_TEMP_OUTPUT, "r"));
-            file_ptr to(std::fopen(PARSE_TEMP_INPUT, "w"));
+            file_handle from(std::fopen(PARSE_TEMP_OUTPUT, "r"));
+            file_handle to(std::fopen(PARSE_TEMP_INPUT, "w"));
             if (from == nullptr || to == nullptr)
                 return FILE_OPEN_ERROR;
             if (const int copied = copy_file(from.get(), to.get()); copied != 0)
                 return copied;
         }
-        file_ptr input(std::fopen(PARSE_TEMP_INPUT, "r"));
+        file_handle input(std::fopen(PARSE_TEMP_INPUT, "r"));
         if (input == nullptr)
             return FILE_OPEN_ERROR;
-        file_ptr output(std::fopen(PARSE_TEMP_OUTPUT, "w"));
+        file_handle output(std::fopen(PARSE_TEMP_OUTPUT, "w"));
         if (output == nullptr)
             return FILE_OPEN_ERROR;
         bool changed = false;

@@ -8,16 +8,12 @@
 #include <memory>
 
 #include "tool/core/error_codes.h"
+#include "tool/core/file_handle.h"
 #include "tool/picture/font.h"
 
 font_state_record font_state;
 
 namespace {
-
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
@@ -53,7 +49,7 @@ int font_load(const char* file_name, tool_font* font)
 {
     if (file_name == nullptr || font == nullptr)
         return FILE_OPEN_ERROR;
-    file_ptr file{std::fopen(file_name, "rb")};
+    file_handle file{std::fopen(file_name, "rb")};
     if (!file)
         return FILE_OPEN_ERROR;
     long left = bytes_left(file.get());

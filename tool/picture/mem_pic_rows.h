@@ -7,14 +7,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "tool/core/file_handle.h"
 #include "tool/picture/mem_pic.h"
 
 namespace mem_pic_rows {
-
-struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using file_handle = std::unique_ptr<std::FILE, file_closer>;
 
 // Allocates through the test hook or std::malloc; free with std::free.
 void* allocate(std::size_t size);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "tool/core/error_codes.h"
+#include "tool/core/file_handle.h"
 #include "tool/core/tool_state.h"
 #include "tool/picture/pcx_reader.h"
 #include "tool/screen/palette_store.h"
@@ -14,11 +15,6 @@ namespace {
 constexpr int palette256_bytes = 768;
 constexpr int palette16_entries = 16;
 constexpr int scale_threshold = 192;  // components above it are 8-bit values
-
-struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using file_handle = std::unique_ptr<std::FILE, file_closer>;
 
 // Reads the last 768 bytes of a file into out and scales them. A file too short to hold a
 // palette behind its header gives an all-zero palette, as do the bytes a failed read leaves.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tool/core/error_codes.h"
+#include "tool/core/file_handle.h"
 #include "tool/core/tool_state.h"
 #include "tool/picture/mem_pic.h"
 #include "tool/picture/mem_pic_rows.h"
@@ -68,7 +69,7 @@ int pcx_save(int x, int y, int w, int h, const char* name)
     tool_state.row_length = static_cast<std::uint16_t>(w);
     tool_state.row_data = row_buffer;
 
-    std::unique_ptr<std::FILE, mem_pic_rows::file_closer> file(name != nullptr ? std::fopen(name, "w+b") : nullptr);
+    file_handle file(name != nullptr ? std::fopen(name, "w+b") : nullptr);
     if (file == nullptr) {
         tool_state.pcx_status = FILE_OPEN_ERROR;
         return FILE_OPEN_ERROR;
