@@ -1,0 +1,72 @@
+// Shared pieces of the harnesses: a per-process temporary directory, writing the input into
+// a file there, and putting the emulated machine and the picture modules back to their start.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/bios_video.h"
+#include "platform/dpmi_memory.h"
+#include "platform/vbe_layer.h"
+#include "platform/vga_ports.h"
+#include "tool/core/diagnostics.h"
+#include "tool/core/tool_init.h"
+#include "tool/core/tool_state.h"
+#include "tool/picture/font.h"
+#include "tool/picture/mem_pic.h"
+#include "tool/picture/pcx_reader.h"
+#include "tool/screen/palette_store.h"
+#include "tool/screen/screen_driver.h"
+
+namespace fuzz_support {
+
+// The directory of this process, made on first use and removed at exit.
+inline const std::string& temp_dir()
+{
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/tarnov-fuzz-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made == nullptr)
+            std::abort();
+        return std::string(made);
+    }();
+    return dir;
+}
+
+// Writes the bytes into <temp_dir>/<name> and returns the path.
+inline std::string write_input(const char* name, const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = temp_dir() + "/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size)
+        std::abort();
+    if (std::fclose(file) != 0)
+        std::abort();
+    return path;
+}
+
+inline void reset_modules()
+{
+    mem_pic_reset();
+    pcx_reader_reset();
+    font_state_reset();
+    screen_driver_reset();
+    palette_store_reset();
+    tool_state_reset();
+    diagnostics_reset();
+    vbe_platform_reset();
+    dpmi_memory_reset();
+    vga_ports_reset();
+    bios_video_reset();
+    tool_init_state.start_dir = temp_dir();
+    diagnostics.verbosity = -1;
+}
+
+}  // namespace fuzz_support

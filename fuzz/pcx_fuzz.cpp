@@ -1,0 +1,53 @@
+// The PCX reader on arbitrary files: opening, the row loop of either kind, loading onto a
+// 640 x 480 screen, the header printout and both palette readers.
+//
+// Input: one byte of options (bit 0 sets the palette on open, bits 1-7 pick the colour base
+// of 16-colour pictures), then the file.
+#include <cstdio>
+
+#include "fuzz/fuzz_support.h"
+#include "tool/screen/vesa_mode.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // pcx_info prints the header on every run.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+        return 1;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    const std::uint8_t options = data[0];
+    const std::string path = fuzz_support::write_input("in.pcx", data + 1, size - 1);
+
+    fuzz_support::reset_modules();
+    tool_state.pcx_set_palette = options & 1;
+    tool_state.pcx_color_base = static_cast<std::int16_t>((options >> 1) * 3);
+
+    // The row loop as every caller runs it.
+    if (pcx_open(path.c_str()) == 0) {
+        const int height = tool_state.row_length > 0 ? pcx_height(pcx_header) : 0;
+        for (int i = 0; i < height; ++i) {
+            if (tool_state.pcx_kind == pcx_kind_planar)
+                pcx_read_planar_row(static_cast<std::uint8_t>(tool_state.pcx_color_base));
+            else
+                pcx_read_row();
+        }
+        pcx_fill();
+        pcx_close();
+    }
+    pcx_info();
+
+    std::uint8_t palette[768];
+    static_cast<void>(pcx_get_palette(palette, path.c_str()));
+    static_cast<void>(pcx_load_palette(path.c_str()));
+
+    if (vesa_check() == 0 && vesa_set(0) == 0)
+        static_cast<void>(pcx_load(path.c_str(), (options >> 2) * 9, (options & 3) * 150));
+
+    fuzz_support::reset_modules();
+    return 0;
+}
