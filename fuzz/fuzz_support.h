@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -25,17 +26,30 @@
 
 namespace fuzz_support {
 
+inline std::string& made_dir()
+{
+    static std::string dir;
+    return dir;
+}
+
+inline void remove_temp_dir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(made_dir(), ignored);
+}
+
 // The directory of this process, made on first use and removed at exit.
 inline const std::string& temp_dir()
 {
-    static const std::string dir = [] {
+    if (made_dir().empty()) {
         char pattern[] = "/tmp/tarnov-fuzz-XXXXXX";
         const char* made = mkdtemp(pattern);
         if (made == nullptr)
             std::abort();
-        return std::string(made);
-    }();
-    return dir;
+        made_dir() = made;
+        std::atexit(remove_temp_dir);
+    }
+    return made_dir();
 }
 
 // Writes the bytes into <temp_dir>/<name> and returns the path.

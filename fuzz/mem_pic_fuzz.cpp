@@ -1,7 +1,13 @@
 // Loading arbitrary files into memory pictures, in memory and in a swap file.
 //
 // Input: one byte of options (bits 0-1 the load flags, bit 2 sets the palette), then the file.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include "fuzz/fuzz_support.h"
+#include "fuzz/pcx_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,6 +22,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     mem_pic* picture = mem_pic_load(path.c_str(), options & 3);
     if (picture != nullptr) {
+        // The pixels are the rows of the plain decoder.
+        const std::size_t row = static_cast<std::size_t>(picture->width);
+        std::vector<std::uint8_t> held(row * static_cast<std::size_t>(picture->height));
+        if (picture->kind == SPEICHER) {
+            std::memcpy(held.data(), picture->data, held.size());
+        } else {
+            std::FILE* swap = std::fopen(static_cast<const char*>(picture->data), "rb");
+            if (swap == nullptr || std::fread(held.data(), 1, held.size(), swap) != held.size())
+                std::abort();
+            std::fclose(swap);
+        }
+        pcx_reference::decoder reference(data + 1, size - 1);
+        const bool planar = tool_state.pcx_kind == pcx_kind_planar;
+        const auto color_base = static_cast<std::uint8_t>(tool_state.pcx_color_base);
+        for (int y = 0; y < picture->height; ++y) {
+            const auto expected = reference.next_row(planar, pcx_header.line_bytes, picture->width, color_base);
+            if (std::memcmp(expected.data(), held.data() + row * static_cast<std::size_t>(y), row) != 0) {
+                std::fprintf(stderr, "picture row %d differs from the plain decoder\n", y);
+                std::abort();
+            }
+        }
         // Every pixel of the picture can be read back.
         for (int y = 0; y < picture->height; y += 1 + picture->height / 8)
             mem_pic_get_row(picture, 0, y, picture->width, mem_pic_opaque);

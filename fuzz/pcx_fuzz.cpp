@@ -4,8 +4,11 @@
 // Input: one byte of options (bit 0 sets the palette on open, bits 1-7 pick the colour base
 // of 16-colour pictures), then the file.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/pcx_reference.h"
 #include "tool/screen/vesa_mode.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -27,14 +30,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tool_state.pcx_set_palette = options & 1;
     tool_state.pcx_color_base = static_cast<std::int16_t>((options >> 1) * 3);
 
-    // The row loop as every caller runs it.
+    // The row loop as every caller runs it, and two rows beyond the end of the data; every
+    // row must match the plain decoder.
     if (pcx_open(path.c_str()) == 0) {
-        const int height = tool_state.row_length > 0 ? pcx_height(pcx_header) : 0;
-        for (int i = 0; i < height; ++i) {
-            if (tool_state.pcx_kind == pcx_kind_planar)
-                pcx_read_planar_row(static_cast<std::uint8_t>(tool_state.pcx_color_base));
+        const bool planar = tool_state.pcx_kind == pcx_kind_planar;
+        const auto color_base = static_cast<std::uint8_t>(tool_state.pcx_color_base);
+        const int width = tool_state.row_length;
+        const int height = width > 0 ? pcx_height(pcx_header) : 0;
+        pcx_reference::decoder reference(data + 1, size - 1);
+        for (int i = 0; i < height + 2; ++i) {
+            if (planar)
+                pcx_read_planar_row(color_base);
             else
                 pcx_read_row();
+            const auto expected = reference.next_row(planar, pcx_header.line_bytes, width, color_base);
+            if (!expected.empty() && std::memcmp(expected.data(), row_buffer, expected.size()) != 0) {
+                std::fprintf(stderr, "row %d differs from the plain decoder\n", i);
+                std::abort();
+            }
         }
         pcx_fill();
         pcx_close();

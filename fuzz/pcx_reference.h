@@ -1,0 +1,89 @@
+// A plain byte-at-a-time decoder of PCX rows, the harnesses' oracle for the reader's fast
+// row decoders.
+//
+// Data bytes follow the 128-byte header; bytes beyond the end of the file read as 0. A byte of
+// 0xC0 or more repeats the next byte (count in its low six bits); a run never passes the end
+// of its row: in a 256-colour row its excess is dropped, in a planar row it continues into the
+// next plane and only the excess beyond the fourth plane is dropped.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace pcx_reference {
+
+class decoder {
+public:
+    decoder(const std::uint8_t* file, std::size_t size) : file_(file), size_(size) {}
+
+    // The pixels of the next row as the reader hands them on: width pixels (at most 2048),
+    // planar pixel values offset by color_base.
+    std::vector<std::uint8_t> next_row(bool planar, int line_bytes, int width,
+                                       std::uint8_t color_base)
+    {
+        const int planes = planar ? 4 : 1;
+        // Only the first 2048 bytes of a plane can reach a row; the rest is counted.
+        std::vector<std::vector<std::uint8_t>> plane(planes);
+        int pending = 0;
+        std::uint8_t pending_value = 0;
+        for (auto& bytes : plane) {
+            int done = 0;
+            while (done < line_bytes) {
+                if (pending == 0 && pos_ >= size_) {
+                    // Nothing more arrives: the rest of the plane is 0.
+                    const int left = std::min(line_bytes, 2048) - static_cast<int>(bytes.size());
+                    bytes.insert(bytes.end(), static_cast<std::size_t>(std::max(left, 0)), 0);
+                    break;
+                }
+                int count = 1;
+                std::uint8_t value = 0;
+                if (pending > 0) {
+                    count = pending;
+                    value = pending_value;
+                } else {
+                    value = take();
+                    if (value >= 0xC0) {
+                        count = value & 0x3F;
+                        value = take();
+                    }
+                }
+                const int stored = std::min(count, line_bytes - done);
+                const int kept = std::max(0, std::min(stored, 2048 - done));
+                bytes.insert(bytes.end(), static_cast<std::size_t>(kept), value);
+                done += stored;
+                pending = count - stored;
+                pending_value = value;
+            }
+        }
+        const int pixels = std::min(width, 2048);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(std::max(pixels, 0)), 0);
+        for (int i = 0; i < pixels; ++i) {
+            if (!planar) {
+                row[i] = i < line_bytes ? plane[0][i] : 0;
+                continue;
+            }
+            int value = 0;
+            if (i / 8 < line_bytes)
+                for (int p = 0; p < 4; ++p)
+                    value |= ((plane[p][i / 8] >> (7 - i % 8)) & 1) << p;
+            row[i] = static_cast<std::uint8_t>(value + color_base);
+        }
+        return row;
+    }
+
+private:
+    std::uint8_t take()
+    {
+        if (pos_ >= size_)
+            return 0;
+        return file_[pos_++];
+    }
+
+    const std::uint8_t* file_;
+    std::size_t size_;
+    std::size_t pos_ = 128;
+};
+
+}  // namespace pcx_reference
