@@ -116,6 +116,7 @@ public:
         std::size_t length;
         while ((length = read_piece(input, line)) > 0) {
             ++parse_line;
+            charge(length);
             process_line(line, length);
         }
         if (std::ferror(input) != 0)
@@ -124,6 +125,17 @@ public:
     }
 
 private:
+    // Counts the work of one line piece against the budget of the whole call.
+    void charge(std::size_t length)
+    {
+        work_ += static_cast<long long>(defines_.size() + 1) * static_cast<long long>(length + 1);
+        if (work_ > PARSE_MAX_WORK) {
+            parse_column = 0;
+            parse_warning("Parse Error: Preprocessor work limit reached!", 0);
+            throw pass_failure{PARSE_PRE_PROCESS_ERROR};
+        }
+    }
+
     void process_line(char* line, std::size_t& length)
     {
         for (const define_entry& entry : defines_)
@@ -341,6 +353,7 @@ private:
     std::FILE* output_ = nullptr;
     std::size_t written_ = 0;
     bool changed_ = false;
+    long long work_ = 0;  // over all passes of the call
 };
 
 int load_result(parse_stream** stream)

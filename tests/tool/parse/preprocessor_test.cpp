@@ -250,7 +250,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "Parse Error: Too many preprocessor passes!"},
         runaway_case{"file_including_itself_twice",
                      "K " + std::string(4000, 'k') + "\n!include in.ini\n!include in.ini\n", {},
-                     "Parse Error: Preprocessed text too large!"}),
+                     "Parse Error: Preprocessed text too large!"},
+        // Every limit on its own holds here, yet 32 passes over a growing text of short lines,
+        // each line searched for 256 defines, took many seconds.
+        runaway_case{"many_defines_over_a_text_growing_each_pass",
+                     [] {
+                         std::string defines;
+                         for (int i = 0; i + 1 < PARSE_MAX_DEFINES; ++i)
+                             defines += "!define D" + std::to_string(i) + "_ v\n";
+                         return defines + "!include grow.ini\n";
+                     }(),
+                     {{"grow.ini", [] {
+                           std::string lines = "!include grow.ini\n";
+                           for (int i = 0; i < 120000; ++i)
+                               lines += "x\n";
+                           return lines;
+                       }()}},
+                     "Parse Error: Preprocessor work limit reached!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(preprocessor, temporary_files_that_cannot_be_made_give_file_open_error)
