@@ -3,7 +3,9 @@
 //
 // A key given twice leaves the first text or integer line to nobody: the parser hands its
 // copies to the targets' owner and never frees an overwritten one. Leak checks are therefore
-// off here; key_file_incremental_fuzz frees after every statement and keeps them on.
+// off here; key_file_incremental_fuzz frees after every statement and keeps them on. Those
+// copies add up over a run (about 1 GB after half a million inputs), so sessions longer than a
+// few minutes want -rss_limit_mb=4096.
 #include <cstddef>
 #include <cstdint>
 
