@@ -251,8 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
         runaway_case{"file_including_itself_twice",
                      "K " + std::string(4000, 'k') + "\n!include in.ini\n!include in.ini\n", {},
                      "Parse Error: Preprocessed text too large!"},
-        // Every limit on its own holds here, yet 32 passes over a growing text of short lines,
-        // each line searched for 256 defines, took many seconds.
+        // Every other limit holds here, yet passes over a text growing by half a megabyte each
+        // time, every line searched for 256 defines, went on until the text was too large.
         runaway_case{"many_defines_over_a_text_growing_each_pass",
                      [] {
                          std::string defines;
@@ -262,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                      }(),
                      {{"grow.ini", [] {
                            std::string lines = "!include grow.ini\n";
-                           for (int i = 0; i < 120000; ++i)
-                               lines += "x\n";
+                           for (int i = 0; i < 500; ++i)
+                               lines += std::string(1000, 'x') + "\n";
                            return lines;
                        }()}},
                      "Parse Error: Preprocessor work limit reached!"}),
