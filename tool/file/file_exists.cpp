@@ -9,9 +9,10 @@ int file_exists(const char* name)
     file_error = 0;
     if (name == nullptr)
         return 0;
-    // A directory opens for reading on POSIX but not on DOS, and nothing can be read from it.
+    // Only regular files count: a directory opens for reading on POSIX (not on DOS) but holds
+    // nothing to read, and opening a FIFO or a device could block or never end.
     struct stat info{};
-    if (stat(name, &info) == 0 && S_ISDIR(info.st_mode))
+    if (stat(name, &info) != 0 || !S_ISREG(info.st_mode))
         return 0;
     std::FILE* file = std::fopen(name, "rb");
     if (file == nullptr)

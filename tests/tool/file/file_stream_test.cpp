@@ -299,10 +299,13 @@ TEST(file_exists_test, tells_readable_files_from_missing_ones)
     EXPECT_EQ(file_error, 0);
 }
 
-TEST(file_exists_test, a_directory_is_not_a_readable_file)
+TEST(file_exists_test, only_regular_files_count)
 {
     temp_dir dir;
     EXPECT_EQ(file_exists(dir.path().c_str()), 0);
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(file_exists(fifo.c_str()), 0);  // must answer at once, not wait for a writer
 }
 
 }  // namespace
