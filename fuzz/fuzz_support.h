@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/machine_reset.h"
 #include "platform/bios_video.h"
 #include "platform/dpmi_memory.h"
 #include "platform/vbe_layer.h"
@@ -71,14 +72,7 @@ inline void reset_modules()
     mem_pic_reset();
     pcx_reader_reset();
     font_state_reset();
-    screen_driver_reset();
-    palette_store_reset();
-    tool_state_reset();
-    diagnostics_reset();
-    vbe_platform_reset();
-    dpmi_memory_reset();
-    vga_ports_reset();
-    bios_video_reset();
+    reset_screen_machine();
     tool_init_state.start_dir = temp_dir();
     diagnostics.verbosity = -1;
 }

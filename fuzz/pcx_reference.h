@@ -11,6 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tool/core/tool_state.h"
+#include "tool/picture/pcx_reader.h"
 
 namespace pcx_reference {
 
@@ -85,5 +91,25 @@ private:
     std::size_t size_;
     std::size_t pos_ = 128;
 };
+
+// Decodes rows rows of the open picture with the reader and aborts at the first one that
+// differs from what the plain decoder makes of the same file.
+inline void compare_rows(decoder& reference, int rows)
+{
+    const bool planar = tool_state.pcx_kind == pcx_kind_planar;
+    const auto color_base = static_cast<std::uint8_t>(tool_state.pcx_color_base);
+    const int width = tool_state.row_length;
+    for (int i = 0; i < rows; ++i) {
+        if (planar)
+            pcx_read_planar_row(color_base);
+        else
+            pcx_read_row();
+        const auto expected = reference.next_row(planar, pcx_header.line_bytes, width, color_base);
+        if (!expected.empty() && std::memcmp(expected.data(), row_buffer, expected.size()) != 0) {
+            std::fprintf(stderr, "row %d differs from the plain decoder\n", i);
+            std::abort();
+        }
+    }
+}
 
 }  // namespace pcx_reference

@@ -29,21 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::reset_modules();
     tool_state.pcx_color_base = file[127];
     if (pcx_open(path.c_str()) == 0) {
-        const auto color_base = static_cast<std::uint8_t>(tool_state.pcx_color_base);
-        const int width = tool_state.row_length;
-        const int height = width > 0 ? pcx_height(pcx_header) : 0;
+        const int height = tool_state.row_length > 0 ? pcx_height(pcx_header) : 0;
         pcx_reference::decoder reference(file.data(), file.size());
-        for (int i = 0; i < height; ++i) {
-            if (planar)
-                pcx_read_planar_row(color_base);
-            else
-                pcx_read_row();
-            const auto expected = reference.next_row(planar, pcx_header.line_bytes, width, color_base);
-            if (!expected.empty() && std::memcmp(expected.data(), row_buffer, expected.size()) != 0) {
-                std::fprintf(stderr, "row %d differs from the plain decoder\n", i);
-                std::abort();
-            }
-        }
+        pcx_reference::compare_rows(reference, height);
         pcx_close();
     }
     fuzz_support::reset_modules();
