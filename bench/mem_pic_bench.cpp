@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/vbe_layer.h"
+#include "bench/bench_screen.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/tool_init.h"
 #include "tool/core/tool_state.h"
@@ -21,18 +21,7 @@ namespace {
 void start_screen()
 {
     mem_pic_reset();
-    screen_driver_reset();
-    tool_state_reset();
-    vbe_platform_reset();
-    diagnostics.verbosity = -1;
-    if (vesa_check() != 0 || vesa_set(0) != 0)
-        std::abort();
-    static std::uint8_t row[640];
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x)
-            row[x] = static_cast<std::uint8_t>(x * 3 + y);
-        screen_driver.copy_line_raw(0, static_cast<std::uint16_t>(y), row, 640);
-    }
+    start_bench_screen([](int x, int y) { return x * 3 + y; });
     const auto dir = std::filesystem::temp_directory_path() / ("tarnov_mem_pic_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     tool_init_state.start_dir = dir.string();

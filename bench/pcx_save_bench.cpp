@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/vbe_layer.h"
+#include "bench/bench_screen.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/tool_state.h"
 #include "tool/picture/pcx_writer.h"
@@ -17,18 +17,7 @@ namespace {
 
 void save_whole_screen_as_pcx(benchmark::State& state)
 {
-    screen_driver_reset();
-    tool_state_reset();
-    vbe_platform_reset();
-    diagnostics.verbosity = -1;
-    if (vesa_check() != 0 || vesa_set(0) != 0)
-        std::abort();
-    static std::uint8_t row[640];
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x)
-            row[x] = static_cast<std::uint8_t>(y % 2 == 0 ? (x / 16) * 9 : x * 7 + y);
-        screen_driver.copy_line_raw(0, static_cast<std::uint16_t>(y), row, 640);
-    }
+    start_bench_screen([](int x, int y) { return y % 2 == 0 ? (x / 16) * 9 : x * 7 + y; });
     const std::string name =
         (std::filesystem::temp_directory_path() / ("tarnov_pcx_save_bench_" + std::to_string(getpid()) + ".pcx"))
             .string();
