@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "tool/core/tool_reset.h"
 #include "platform/vbe_layer.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/tool_state.h"
@@ -14,9 +15,7 @@
 template <class pattern_function>
 void start_bench_screen(pattern_function pattern)
 {
-    screen_driver_reset();
-    tool_state_reset();
-    vbe_platform_reset();
+    tool_reset_all();
     diagnostics.verbosity = -1;
     if (vesa_check() != 0 || vesa_set(0) != 0)
         std::abort();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tool/core/tool_reset.h"
 #include "platform/vbe_layer.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/tool_state.h"
@@ -18,9 +19,7 @@ namespace {
 
 void start_screen(bool banked)
 {
-    screen_driver_reset();
-    tool_state_reset();
-    vbe_platform_reset();
+    tool_reset_all();
     diagnostics.verbosity = -1;
     vbe_config config;
     config.modes[0].attributes = banked ? vbe_attr_banked : vbe_attr_linear;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/core/tool_reset.h"
 #include "converter/options.h"
 #include "converter/playfield_encoder.h"
 #include "converter/source_writer.h"
@@ -23,9 +24,7 @@ constexpr int picture_height = 192;
 // Sets the 640 x 480 mode and draws a 40 x 192 picture of mixed pixels at (0, 0).
 void draw_picture()
 {
-    vbe_platform_reset();
-    tool_state_reset();
-    screen_driver_reset();
+    tool_reset_all();
     diagnostics.verbosity = 0;  // no VBE chatter between the figures
     if (vesa_check() != 0 || vesa_set(0) != 0)
         std::abort();

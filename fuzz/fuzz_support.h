@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "tests/support/machine_reset.h"
+#include "tool/core/tool_reset.h"
 #include "platform/bios_video.h"
 #include "platform/dpmi_memory.h"
 #include "platform/vbe_layer.h"
@@ -69,10 +69,7 @@ inline std::string write_input(const char* name, const std::uint8_t* data, std::
 
 inline void reset_modules()
 {
-    mem_pic_reset();
-    pcx_reader_reset();
-    font_state_reset();
-    reset_screen_machine();
+    tool_reset_all();
     tool_init_state.start_dir = temp_dir();
     diagnostics.verbosity = -1;
 }

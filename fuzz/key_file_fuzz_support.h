@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/core/tool_reset.h"
 #include "tool/core/diagnostics.h"
 #include "tool/parse/parse_types.h"
 #include "tool/parse/parser_state.h"
@@ -141,8 +142,7 @@ inline run_settings take_settings(const std::uint8_t*& data, std::size_t& size)
 // Module state back to the start, warnings formatted but not printed.
 inline void reset_modules(const run_settings& settings)
 {
-    parser_state_reset();
-    diagnostics_reset();
+    tool_reset_all();
     diagnostics.verbosity = -1;
     parse_warn_level = settings.warn_level;
     parse_alloc_strings = settings.alloc_strings;

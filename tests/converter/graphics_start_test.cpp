@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/core/tool_reset.h"
 #include "converter/conversion_run.h"
 #include "platform/vbe_layer.h"
 #include "tests/support/file_bytes.h"
@@ -29,10 +30,8 @@ void convert_on(const vbe_config& config)
     std::fflush(stdout);
     if (std::freopen("console.txt", "w", stdout) == nullptr)
         std::abort();
+    tool_reset_all();
     vbe_configure(config);
-    tool_state_reset();
-    screen_driver_reset();
-    diagnostics_reset();
     std::string args[] = {"tarnov", "two_rows.pcx", "out.asm"};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data(), nullptr};
     std::exit(tarnov_main(3, argv));
@@ -52,7 +51,7 @@ protected:
         dir = work.path();
         fs::copy_file(fs::path(TARNOV_FIXTURES) / "converter" / "two_rows.pcx", dir / "two_rows.pcx");
     }
-    void TearDown() override { vbe_platform_reset(); }
+    void TearDown() override { tool_reset_all(); }
 
     temp_dir work{"tarnov_start", temp_dir::make_current};
     fs::path dir;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tool/core/tool_reset.h"
 #include "platform/bios_video.h"
 #include "platform/dpmi_memory.h"
 #include "platform/vbe_bios.h"
@@ -20,10 +21,7 @@ protected:
     void TearDown() override { reset(); }
     static void reset()
     {
-        vbe_platform_reset();
-        dpmi_memory_reset();
-        vga_ports_reset();
-        bios_video_reset();
+        tool_reset_all();
     }
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/core/tool_reset.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tool/core/error_codes.h"
@@ -26,16 +27,12 @@ protected:
     void SetUp() override
     {
         saved = fs::current_path();
-        directory_reset();
-        dos_directory_reset();
-        file_error = 0;
+        tool_reset_all();
     }
     void TearDown() override
     {
         fs::current_path(saved);
-        directory_reset();
-        dos_directory_reset();
-        file_error = 0;
+        tool_reset_all();
     }
 
     std::string current() const { return fs::current_path().string(); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tool/core/tool_reset.h"
 #include "platform/dos_files.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -17,11 +18,11 @@ namespace {
 
 class file_stream_test : public ::testing::Test {
 protected:
-    void SetUp() override { file_stream_reset(); }
+    void SetUp() override { tool_reset_all(); }
     void TearDown() override
     {
         stream_close(stream);
-        file_stream_reset();
+        tool_reset_all();
     }
 
     file_stream* open_file(const std::vector<std::uint8_t>& content, int flags = dos_o_rdonly)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/core/tool_reset.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tool/core/diagnostics.h"
@@ -29,17 +30,14 @@ protected:
     {
         ASSERT_TRUE(work_.made());
         dir_ = work_.path();
-        parser_state_reset();
-        diagnostics_reset();
-        tool_ini_reset();
+        tool_reset_all();
     }
 
     void TearDown() override
     {
         for (parse_stream*& stream : streams_)
             parse_stream_free(stream);
-        tool_ini_reset();
-        parser_state_reset();
+        tool_reset_all();
     }
 
     static bool exists(const std::string& name) { return std::filesystem::exists(name); }

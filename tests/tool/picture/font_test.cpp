@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/core/tool_reset.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tool/core/error_codes.h"
@@ -72,8 +73,7 @@ class font_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        font_state_reset();
-        tool_state_reset();
+        tool_reset_all();
         ASSERT_TRUE(work.made());
         dir = work.path();
         largest_request = 0;
@@ -83,7 +83,7 @@ protected:
     void TearDown() override
     {
         font_free(&font);
-        font_state_reset();
+        tool_reset_all();
     }
 
     std::string write(const bytes& b, const char* name = "test.fnt")

@@ -26,10 +26,7 @@ inline std::uint8_t pattern_at(int x, int y)
 
 inline void reset_picture_modules()
 {
-    mem_pic_reset();
-    pcx_reader_reset();
-    reset_screen_machine();
-    tool_init_state.start_dir.clear();
+    tool_reset_all();
 }
 
 class mem_pic_test : public ::testing::Test {

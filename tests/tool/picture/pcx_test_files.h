@@ -84,8 +84,7 @@ inline std::string fixture_path(const std::string& name)
 
 inline void reset_picture_machine()
 {
-    pcx_reader_reset();
-    reset_screen_machine();
+    tool_reset_all();
 }
 
 class pcx_test : public ::testing::Test {

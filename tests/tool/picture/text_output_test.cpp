@@ -34,9 +34,6 @@ protected:
     void SetUp() override
     {
         screen_test::SetUp();
-        font_state_reset();
-        text_output_reset();
-        tool_init_reset();
         tool_init_state.format_buffer = static_cast<char*>(std::malloc(format_buffer_size));
         tool_init_state.scratch_picture = static_cast<std::uint8_t*>(std::malloc(scratch_picture_size));
         ASSERT_EQ(vesa_set(0), 0);
@@ -51,9 +48,6 @@ protected:
     }
     void TearDown() override
     {
-        text_output_reset();
-        tool_init_reset();
-        font_state_reset();
         screen_test::TearDown();
     }
 

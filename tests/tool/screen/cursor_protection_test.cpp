@@ -160,7 +160,7 @@ TEST_F(cursor_protection_test, update_cursor_obeys_the_request_flags)
 TEST_F(cursor_protection_test, entries_bracket_as_their_variant_does)
 {
     for (bool banked : {false, true}) {
-        reset_screen_machine();
+        tool_reset_all();
         diagnostics.verbosity = -1;
         calls = cursor_calls{};
         vbe_config config;

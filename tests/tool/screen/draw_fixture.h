@@ -39,8 +39,6 @@ protected:
     void SetUp() override
     {
         screen_test::SetUp();
-        drawing_reset();
-        font_state_reset();
         vbe_config config;
         config.modes[0].attributes = GetParam().banked ? vbe_attr_banked : vbe_attr_linear;
         config.modes[0].granularity_kb = GetParam().granularity_kb;
@@ -61,8 +59,6 @@ protected:
         // Every primitive pairs its hides and shows.
         EXPECT_EQ(cursor_protection.cursor_hide_count, 0);
         EXPECT_EQ(screen_driver.busy_count, 0);
-        font_state_reset();
-        drawing_reset();
         screen_test::TearDown();
     }
 

@@ -3,14 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/machine_reset.h"
+#include "platform/bios_video.h"
+#include "platform/dpmi_memory.h"
+#include "platform/vbe_layer.h"
+#include "platform/vga_ports.h"
+#include "tool/core/diagnostics.h"
+#include "tool/core/tool_state.h"
+#include "tool/screen/palette_store.h"
+#include "tool/screen/screen_driver.h"
+#include "tool/core/tool_reset.h"
 
 class screen_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        reset_screen_machine();
+        tool_reset_all();
         diagnostics.verbosity = -1;  // quiet; message tests raise it
     }
-    void TearDown() override { reset_screen_machine(); }
+    void TearDown() override { tool_reset_all(); }
 };

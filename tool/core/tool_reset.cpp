@@ -1,0 +1,58 @@
+// One reset of the whole tool library and its emulated platform. Every module with state joins here.
+#include "tool/core/tool_reset.h"
+
+#include "platform/bios_video.h"
+#include "platform/dos_directory.h"
+#include "platform/dpmi_memory.h"
+#include "platform/vbe_layer.h"
+#include "platform/vga_ports.h"
+#include "tool/core/diagnostics.h"
+#include "tool/core/gui_hooks.h"
+#include "tool/core/tool_ini_keys.h"
+#include "tool/core/tool_init.h"
+#include "tool/core/tool_state.h"
+#include "tool/file/directory.h"
+#include "tool/file/file_stream.h"
+#include "tool/parse/parser_state.h"
+#include "tool/picture/font.h"
+#include "tool/picture/mem_pic.h"
+#include "tool/picture/pcx_reader.h"
+#include "tool/picture/text_output.h"
+#include "tool/screen/drawing.h"
+#include "tool/screen/palette_store.h"
+#include "tool/screen/screen_driver.h"
+
+void tool_reset_all()
+{
+    // Start-up state first: its reset frees pictures, the font and texts through their modules.
+    tool_init_reset();
+    tool_ini_reset();
+    gui_hooks_reset();
+
+    // Pictures and fonts, then the reader whose open file they may hold.
+    mem_pic_reset();
+    font_state_reset();
+    text_output_reset();
+    pcx_reader_reset();
+
+    // Screen: drawing state, the driver record (frees clip_area), the palette.
+    drawing_reset();
+    screen_driver_reset();
+    palette_store_reset();
+
+    // Parser and files.
+    parser_state_reset();
+    file_stream_reset();
+    directory_reset();
+
+    // Shared records last among the toolkit's modules: the resets above may still set them.
+    tool_state_reset();
+    diagnostics_reset();
+
+    // The emulated machine.
+    vbe_platform_reset();
+    dpmi_memory_reset();
+    vga_ports_reset();
+    bios_video_reset();
+    dos_directory_reset();
+}
