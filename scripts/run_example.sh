@@ -2,6 +2,7 @@
 # Builds tarnov and converts the bundled example picture; prints the assembler source it wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup_packages.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"${JOBS:-$(nproc 2>/dev/null || echo 2)}" --target tarnov
 out=$(mktemp -d)

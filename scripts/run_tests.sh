@@ -2,6 +2,7 @@
 # Builds and runs every test twice: once plain, once under AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup_packages.sh
 # At most four jobs: the CI machine has two cores, however many the system reports.
 cores=$(nproc 2>/dev/null || echo 2)
 jobs=${JOBS:-$(( cores > 4 ? 4 : cores ))}
