@@ -17,6 +17,7 @@
 #include "tool/core/error_codes.h"
 #include "tool/core/tool_init.h"
 #include "tool/picture/pcx_reader.h"
+#include "tool/screen/screen_driver.h"
 #include "tool/screen/vesa_mode.h"
 
 namespace {
@@ -126,7 +127,8 @@ int tarnov_main(int argc, char** argv)
 
     // A picture whose y_max lies below y_min has no rows: its source holds the labels only.
     const int rows = height > 0 ? height : 0;
-    const std::size_t playfield_size = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) + 7;
+    const int stride = playfield_stride(width, options.playfield_mode);
+    const std::size_t playfield_size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows);
     std::unique_ptr<std::uint8_t[]> playfield(new (std::nothrow) std::uint8_t[playfield_size]);
     if (!playfield)
         return stop(5, "\nOut of memory, couldn't allocate %i bytes.\n", static_cast<int>(playfield_size));
@@ -136,10 +138,9 @@ int tarnov_main(int argc, char** argv)
         return stop(6, "\nCouldn't open output file \"%s\".\n", outfile);
 
     source_output out{out_file.file, false};
-    const int stride = playfield_stride(width, options.playfield_mode);
     std::size_t index = 0;
     for (int y = 0; y < rows; ++y) {
-        const std::string comment = encode_playfield_row(y, width, options.playfield_mode,
+        const std::string comment = encode_playfield_row(screen_driver.get_pixel, y, width, options.playfield_mode,
                                                          options.background, playfield.get(), index);
         if (options.comment)
             write_line(out, comment);

@@ -152,11 +152,16 @@ int parse_options(char** argv)
     return 0;
 }
 
+std::string label_text(const convert_options_record& options, const char* suffix)
+{
+    return options.name_prefix + suffix + options.name_post + "\n";
+}
+
 void build_derived_options()
 {
     convert_options_record& o = convert_options;
     o.data_statement = (o.mode_bits & MODE_WORD) != 0 ? o.word_statement : o.byte_statement;
     static const char* const suffixes[6] = {"0a", "1a", "2a", "0b", "1b", "2b"};
     for (int i = 0; i < 6; ++i)
-        o.labels[i] = o.name_prefix + suffixes[i] + o.name_post + "\n";
+        o.labels[i] = label_text(o, suffixes[i]);
 }

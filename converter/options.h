@@ -54,5 +54,8 @@ std::string binary_digits(unsigned value);
 // 1 help, 2 unknown or malformed option, 10 no values per line, 11 unknown playfield mode.
 [[nodiscard]] int parse_options(char** argv);
 
+// A label line: name_prefix + suffix + name_post + "\n".
+std::string label_text(const convert_options_record& options, const char* suffix);
+
 // Builds the data statement and the six label texts from the option values.
 void build_derived_options();
