@@ -143,6 +143,24 @@ int parse_options(char** argv)
                 return 11;
             }
             break;
+        case 't':
+        case 'T':
+            o.colour_table = option_decimal(value);
+            if (o.colour_table < COLOUR_TABLE_OFF || o.colour_table > COLOUR_TABLE_PAL) {
+                std::printf("\nUnknown colour table: %i (0 none, 1 NTSC, 2 PAL)!\n", o.colour_table);
+                std::fflush(stdout);
+                return 12;
+            }
+            break;
+        case 'v':
+        case 'V':
+            o.preview_file = value;
+            if (o.preview_file.empty()) {
+                std::printf("\nPreview file name missing after -v!\n");
+                std::fflush(stdout);
+                return 13;
+            }
+            break;
         default:
             return refuse(letter);
         }
