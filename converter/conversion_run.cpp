@@ -8,15 +8,20 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "converter/colour_table.h"
 #include "converter/options.h"
+#include "converter/playfield_blocks.h"
 #include "converter/playfield_encoder.h"
+#include "converter/preview_picture.h"
 #include "converter/source_writer.h"
 #include "converter/usage.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/error_codes.h"
 #include "tool/core/tool_init.h"
 #include "tool/picture/pcx_reader.h"
+#include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
 #include "tool/screen/vesa_mode.h"
 
@@ -100,6 +105,11 @@ int tarnov_main(int argc, char** argv)
     if (const int status = parse_options(argv); status != 0)
         return status;
     const convert_options_record& options = convert_options;
+    if (!options.preview_file.empty() && preview_would_overwrite(options.preview_file.c_str(), infile, outfile)) {
+        std::printf("\nPreview file \"%s\" must differ from infile and outfile!\n", options.preview_file.c_str());
+        std::fflush(stdout);
+        return 13;
+    }
 
     tool_log_init();
     tool_init();
@@ -145,7 +155,12 @@ int tarnov_main(int argc, char** argv)
         if (options.comment)
             write_line(out, comment);
     }
-    write_source(out, options, playfield.get(), stride, rows);
+    std::vector<std::uint8_t> colours;
+    if (options.colour_table != COLOUR_TABLE_OFF)
+        colours = colour_table_values(screen_driver.get_pixel, rows,
+                                      playfield_layout_for(stride, options.playfield_mode).pixels,
+                                      options.background, palette_store, options.colour_table);
+    write_source(out, options, playfield.get(), stride, rows, colours.data());
 
     // Success only when every byte has reached the file.
     const bool flushed = std::fflush(out_file.file) == 0;
@@ -153,6 +168,13 @@ int tarnov_main(int argc, char** argv)
     if (out.failed || !flushed || !closed) {
         remove_partial_output(out_file, outfile);
         return stop(6, "\nCouldn't write output file \"%s\".\n", outfile);
+    }
+    if (!options.preview_file.empty()) {
+        const preview_source shown{playfield.get(), stride, options.playfield_mode, rows,
+                                   colours.empty() ? nullptr : colours.data(), options.colour_table};
+        const preview_result result = write_preview(options.preview_file.c_str(), shown);
+        if (result != preview_result::written)
+            return stop(14, preview_failure_format(result), options.preview_file.c_str());
     }
     vesa_text_mode();
     tool_deinit();

@@ -47,7 +47,8 @@ bool write_source(source_output& out, const convert_options_record& options,
     const bool word = (bits & MODE_WORD) != 0;
     const bool upside_down = (bits & MODE_UPSIDE_DOWN) != 0;
     const int per_line = bits & MODE_VALUES_PER_LINE;
-    const playfield_layout layout = playfield_layout_for(stride, options.playfield_mode, colours != nullptr);
+    const playfield_layout layout = playfield_layout_for(stride, options.playfield_mode,
+                                                         options.colour_table != COLOUR_TABLE_OFF);
     const std::string before(options.indent_before > 0 ? static_cast<std::size_t>(options.indent_before) : 0, ' ');
     const std::string after(options.indent_after > 0 ? static_cast<std::size_t>(options.indent_after) : 0, ' ');
     const std::string statement_start = before + options.data_statement + after;
