@@ -14,6 +14,7 @@
 #include "tool/file/directory.h"
 #include "tool/file/file_stream.h"
 #include "tool/parse/parser_state.h"
+#include "tool/picture/color_distance.h"
 #include "tool/picture/font.h"
 #include "tool/picture/mem_pic.h"
 #include "tool/picture/pcx_reader.h"
@@ -34,6 +35,7 @@ void tool_reset_all()
     font_state_reset();
     text_output_reset();
     pcx_reader_reset();
+    color_distance_reset();
 
     // Screen: drawing state, the driver record (frees clip_area), the palette.
     drawing_reset();
