@@ -61,7 +61,7 @@ MARK    = $44           ; red in the NTSC palette
         ENDIF
 
         IF ROWS < 1 || ROWS > AREA
-        ECHO "ROWS must be 1 ...", AREA
+        ECHO "ROWS must be 1 ...", [AREA]d
         ERR
         ENDIF
         IF MODE < 1 || MODE > 3
