@@ -4,6 +4,7 @@
 #include "platform/bios_video.h"
 #include "platform/dos_directory.h"
 #include "platform/dpmi_memory.h"
+#include "platform/mouse_driver.h"
 #include "platform/vbe_layer.h"
 #include "platform/vga_ports.h"
 #include "tool/core/diagnostics.h"
@@ -20,6 +21,7 @@
 #include "tool/picture/pcx_reader.h"
 #include "tool/picture/text_output.h"
 #include "tool/screen/drawing.h"
+#include "tool/screen/mouse.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
 
@@ -37,9 +39,12 @@ void tool_reset_all()
     pcx_reader_reset();
     color_distance_reset();
 
-    // Screen: drawing state, the driver record (frees clip_area), the palette.
+    // Screen: drawing state, the mouse (frees the cursor background), the driver record (frees
+    // clip_area), the cursor bitmap, the palette.
     drawing_reset();
+    mouse_state_reset();
     screen_driver_reset();
+    cursor_arrow_reset();
     palette_store_reset();
 
     // Parser and files.
@@ -54,6 +59,7 @@ void tool_reset_all()
     // The emulated machine.
     vbe_platform_reset();
     dpmi_memory_reset();
+    mouse_driver_reset();
     vga_ports_reset();
     bios_video_reset();
     dos_directory_reset();
