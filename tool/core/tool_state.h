@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "tool/picture/pcx_kind.h"
+
 struct vbe_controller_info;
 
 struct tool_state_record {
@@ -31,7 +33,7 @@ struct tool_state_record {
     std::int16_t pcx_status = 0;
     std::uint16_t row_length = 0;
     std::uint8_t* row_data = nullptr;
-    std::int32_t pcx_kind = 102;
+    pcx_kind_value pcx_kind = pcx_kind_unsupported;
     std::int32_t pcx_color_base = 0;
     std::int32_t pcx_set_palette = 1;
 
