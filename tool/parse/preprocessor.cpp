@@ -258,9 +258,10 @@ private:
         defines_.push_back({std::string(name.text), std::string()});
 
         // The value is the rest of the line after the variable word itself (not after an
-        // earlier occurrence of its text, such as inside "!define"), white space skipped.
+        // earlier occurrence of its text, such as inside "!define"), white space skipped. The
+        // skip runs over the line end too, so a line without a value shows the column after it.
         std::size_t value_at = name.offset + name.text.size();
-        while (value_at < content.size() && is_white(content[value_at]))
+        while (value_at < text.size() && is_white(text[value_at]))
             ++value_at;
         if (value_at >= content.size()) {
             parse_column = static_cast<std::int32_t>(value_at);

@@ -139,8 +139,10 @@ int parse_open(const char* file_name, parse_stream** stream, const parse_key* ke
 
 int parse_next(parse_stream* stream, char* name_buffer, std::size_t capacity, std::int32_t* id)
 {
-    if (stream == nullptr)
+    if (stream == nullptr) {
+        parse_error = PARSE_NO_FILE_OPEN;
         return PARSE_NO_FILE_OPEN;
+    }
     if (name_buffer != nullptr && capacity > 0)
         name_buffer[0] = '\0';
     const token_result key = read_string_token(stream);
@@ -168,8 +170,10 @@ int parse_next(parse_stream* stream, char* name_buffer, std::size_t capacity, st
 
 int parse_close(parse_stream** stream)
 {
-    if (stream == nullptr || *stream == nullptr)
+    if (stream == nullptr || *stream == nullptr) {
+        parse_error = PARSE_NO_FILE_OPEN;
         return PARSE_NO_FILE_OPEN;
+    }
     parser_state.incremental_table = nullptr;
     if (parse_delete_temp == 1)
         parse_delete_temp_files();

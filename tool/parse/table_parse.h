@@ -20,12 +20,12 @@ struct parse_stream;
 // Processes the next statement. On a known key its upper-cased name goes into name_buffer (cut
 // to capacity bytes, NUL-terminated) and its id into *id; an unknown key leaves *id alone and the
 // buffer empty. Returns 0 while statements remain, PARSE_FILE_END at the end of the text,
-// PARSE_NO_FILE_OPEN without a stream, or the token reader's error.
+// PARSE_NO_FILE_OPEN without a stream (parse_error too), or the token reader's error.
 [[nodiscard]] int parse_next(parse_stream* stream, char* name_buffer, std::size_t capacity, std::int32_t* id);
 
 // Ends an incremental parse: forgets the table, deletes the temporary files when
 // parse_delete_temp is 1, frees the stream and empties *stream. Returns 0, or
-// PARSE_NO_FILE_OPEN when no stream is stored.
+// PARSE_NO_FILE_OPEN (parse_error too) when no stream is stored.
 int parse_close(parse_stream** stream);
 
 // Reads one value of type into target with the type's reader; capacity is the copy-mode room of
