@@ -14,6 +14,7 @@
 #include "tool/file/directory.h"
 #include "tool/file/file_stream.h"
 #include "tool/parse/parser_state.h"
+#include "tool/parse/temp_file_lock.h"
 #include "tool/picture/font.h"
 #include "tool/picture/mem_pic.h"
 #include "tool/picture/pcx_reader.h"
@@ -42,6 +43,7 @@ void tool_reset_all()
 
     // Parser and files.
     parser_state_reset();
+    temp_file_lock_reset();
     file_stream_reset();
     directory_reset();
 

@@ -14,6 +14,7 @@
 #include "tool/file/file_exists.h"
 #include "tool/parse/parse_stream.h"
 #include "tool/parse/parser_state.h"
+#include "tool/parse/temp_file_lock.h"
 
 namespace {
 
@@ -446,6 +447,8 @@ int run_preprocessor(const char* file_name, parse_stream** stream)
 
 int preprocess(const char* file_name, parse_stream** stream)
 {
+    // Within a table parse the lock is already held; a direct call holds it while it works.
+    const temp_file_lock_guard lock;
     int result;
     try {
         result = run_preprocessor(file_name, stream);

@@ -11,10 +11,14 @@ struct parse_stream;
 // Parses file_name with key_table (ended by PARSE_TYPE_END). Returns 0, FILE_OPEN_ERROR when the
 // file cannot be opened, or PARSE_PRE_PROCESS_ERROR for any preprocessor failure (the
 // temporary files then stay). parse_error = the result. Faulty values only give warnings.
+// Parses in other processes of the same current directory wait while this one uses the
+// temporary files (temp_file_lock.h).
 [[nodiscard]] int parse_file(const char* file_name, const parse_key* key_table);
 
 // Starts an incremental parse: preprocesses the file and stores the stream; the table is kept
-// until parse_close. Returns 0, FILE_OPEN_ERROR or PARSE_PRE_PROCESS_ERROR.
+// until parse_close. Returns 0, FILE_OPEN_ERROR or PARSE_PRE_PROCESS_ERROR. On success the
+// temporary file lock is held until parse_close, so parses in other processes of the same
+// current directory wait until then.
 [[nodiscard]] int parse_open(const char* file_name, parse_stream** stream, const parse_key* key_table);
 
 // Processes the next statement. On a known key its upper-cased name goes into name_buffer (cut
