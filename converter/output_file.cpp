@@ -88,16 +88,6 @@ mode_t new_file_mode()
     return 0666 & ~mask;
 }
 
-// Makes a rename in the directory durable; a failure here loses nothing already in place.
-void sync_directory(const std::string& directory)
-{
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    (void)fsync(fd);
-    close(fd);
-}
-
 }  // namespace
 
 output_file::~output_file()
@@ -171,10 +161,10 @@ bool output_file::finish(bool writes_failed)
     if (!temporary_.empty()) {
         const std::string temporary = temporary_;
         temporary_.clear();
-        if (complete && std::rename(temporary.c_str(), target_.c_str()) == 0) {
-            sync_directory(directory_of(target_));
+        // The directory is not synced after the rename: a crash then leaves the old file or
+        // the new one, each whole, and a run stays quick.
+        if (complete && std::rename(temporary.c_str(), target_.c_str()) == 0)
             return true;
-        }
         unlink(temporary.c_str());
         return false;
     }
