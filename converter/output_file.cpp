@@ -111,7 +111,7 @@ bool output_file::open(const char* name)
         if (fd >= 0) {
             bool ready = true;
             if (d.exists) {
-                // The owner is kept where the process may set it (it ran as root); the mode
+                // The owner is kept where the process may give files away (as root); the mode
                 // is set after it, since a change of owner clears the set-id bits.
                 struct stat made {};
                 if (fstat(fd, &made) == 0 && (made.st_uid != d.info.st_uid || made.st_gid != d.info.st_gid))
