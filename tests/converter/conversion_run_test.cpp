@@ -2,99 +2,17 @@
 // console text and exit statuses.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "conversion_fixture.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct run_result {
-    int status = -1;
-    std::string console;
-};
-
-class conversion_run : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(work.made());
-        dir = work.path();
-    }
-
-    // Copies a fixture picture into the run directory.
-    void picture(const char* name)
-    {
-        fs::copy_file(fs::path(TARNOV_FIXTURES) / "converter" / name, dir / name);
-    }
-
-    // Runs tarnov with the arguments in the run directory; file_size_limit > 0 limits the size
-    // of the files it may write.
-    run_result run(const std::vector<std::string>& args, long file_size_limit = 0)
-    {
-        const fs::path console = dir / ".console";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.c_str()) != 0)
-                _exit(127);
-            const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd < 0 || dup2(fd, 1) < 0)
-                _exit(127);
-            if (file_size_limit > 0) {
-                signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            std::vector<std::string> all = {TARNOV_EXE};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (std::string& a : all)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(TARNOV_EXE, argv.data());
-            _exit(127);
-        }
-        int wait_status = 0;
-        waitpid(pid, &wait_status, 0);
-        run_result r;
-        r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-        r.console = read_file(console);
-        fs::remove(console);
-        return r;
-    }
-
-    // The console echo of a command line.
-    static std::string echo(const std::vector<std::string>& args)
-    {
-        std::string text = "\nCall of " + std::string(TARNOV_EXE);
-        for (const std::string& a : args)
-            text += " " + a;
-        return text + "\n";
-    }
-
-    std::string output(const char* name = "out.asm") { return read_file(dir / name); }
-    bool exists(const char* name) { return fs::exists(dir / name); }
-
-    temp_dir work{"tarnov_run"};
-    fs::path dir;
-};
-
-bool ends_with(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 const char* const usage_text =
     "Usage: tarnov <infile> <outfile> [options]\n"
@@ -378,28 +296,6 @@ TEST_F(conversion_run, output_file_that_cannot_be_opened)
     const run_result r = run({"two_rows.pcx", "no/such/dir/out.asm"});
     EXPECT_EQ(r.status, 6);
     EXPECT_TRUE(ends_with(r.console, "\nCouldn't open output file \"no/such/dir/out.asm\".\n")) << r.console;
-}
-
-TEST_F(conversion_run, failed_writes_report_status_6_and_leave_no_partial_file)
-{
-    picture("tall2048.pcx");
-    const run_result full = run({"tall2048.pcx", "/dev/full"});
-    EXPECT_EQ(full.status, 6);
-    EXPECT_TRUE(ends_with(full.console, "\nCouldn't write output file \"/dev/full\".\n")) << full.console;
-    struct stat info {};
-    ASSERT_EQ(stat("/dev/full", &info), 0) << "the device stays";
-    EXPECT_TRUE(S_ISCHR(info.st_mode));
-
-    // A file size limit makes the writes fail part way: the file is removed, also when it
-    // existed before the run.
-    for (bool existed : {false, true}) {
-        if (existed)
-            write_file(dir / "out.asm", "old\n");
-        const run_result r = run({"tall2048.pcx", "out.asm"}, 4096);
-        EXPECT_EQ(r.status, 6);
-        EXPECT_TRUE(ends_with(r.console, "\nCouldn't write output file \"out.asm\".\n")) << r.console;
-        EXPECT_FALSE(exists("out.asm"));
-    }
 }
 
 TEST_F(conversion_run, long_labels_and_statements_are_written_whole)

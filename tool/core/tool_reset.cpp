@@ -15,6 +15,7 @@
 #include "tool/file/directory.h"
 #include "tool/file/file_stream.h"
 #include "tool/parse/parser_state.h"
+#include "tool/parse/temp_file_lock.h"
 #include "tool/picture/color_distance.h"
 #include "tool/picture/font.h"
 #include "tool/picture/mem_pic.h"
@@ -49,6 +50,7 @@ void tool_reset_all()
 
     // Parser and files.
     parser_state_reset();
+    temp_file_lock_reset();
     file_stream_reset();
     directory_reset();
 

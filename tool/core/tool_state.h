@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "tool/picture/pcx_kind.h"
+
 struct vbe_controller_info;
 
 // Values of print_mode: runs are copied opaque, or bytes equal to back_color are skipped (any
@@ -41,7 +43,7 @@ struct tool_state_record {
     std::int16_t pcx_status = 0;
     std::uint16_t row_length = 0;
     std::uint8_t* row_data = nullptr;
-    std::int32_t pcx_kind = 102;
+    pcx_kind_value pcx_kind = pcx_kind_unsupported;
     std::int32_t pcx_color_base = 0;
     std::int32_t pcx_set_palette = 1;
 
