@@ -12,6 +12,7 @@
 
 #include "converter/colour_table.h"
 #include "converter/options.h"
+#include "converter/output_file.h"
 #include "converter/playfield_blocks.h"
 #include "converter/playfield_encoder.h"
 #include "converter/preview_picture.h"
@@ -47,36 +48,6 @@ int stop(int status, const char* format, value_type value)
     std::printf(format, value);
     std::fflush(stdout);
     return status;
-}
-
-// The output file as opened: only a regular file that this run created or truncated is
-// removed after a failed write, never a device or another kind of file.
-struct output_file {
-    std::FILE* file = nullptr;
-    bool regular = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
-output_file open_output(const char* name)
-{
-    output_file out;
-    out.file = std::fopen(name, "wb");
-    struct stat info {};
-    if (out.file != nullptr && fstat(fileno(out.file), &info) == 0 && S_ISREG(info.st_mode)) {
-        out.regular = true;
-        out.device = info.st_dev;
-        out.inode = info.st_ino;
-    }
-    return out;
-}
-
-void remove_partial_output(const output_file& out, const char* name)
-{
-    struct stat info {};
-    if (out.regular && lstat(name, &info) == 0 && S_ISREG(info.st_mode) &&
-        info.st_dev == out.device && info.st_ino == out.inode)
-        std::remove(name);
 }
 
 }  // namespace
@@ -143,11 +114,11 @@ int tarnov_main(int argc, char** argv)
     if (!playfield)
         return stop(5, "\nOut of memory, couldn't allocate %i bytes.\n", static_cast<int>(playfield_size));
 
-    output_file out_file = open_output(outfile);
-    if (out_file.file == nullptr)
+    output_file out_file;
+    if (!out_file.open(outfile))
         return stop(6, "\nCouldn't open output file \"%s\".\n", outfile);
 
-    source_output out{out_file.file, false};
+    source_output out{out_file.stream(), false};
     std::size_t index = 0;
     for (int y = 0; y < rows; ++y) {
         const std::string comment = encode_playfield_row(screen_driver.get_pixel, y, width, options.playfield_mode,
@@ -162,13 +133,9 @@ int tarnov_main(int argc, char** argv)
                                       options.background, palette_store, options.colour_table);
     write_source(out, options, playfield.get(), stride, rows, colours.data());
 
-    // Success only when every byte has reached the file.
-    const bool flushed = std::fflush(out_file.file) == 0;
-    const bool closed = std::fclose(out_file.file) == 0;
-    if (out.failed || !flushed || !closed) {
-        remove_partial_output(out_file, outfile);
+    // Success only when every byte has reached the file; otherwise the previous output stays.
+    if (!out_file.finish(out.failed))
         return stop(6, "\nCouldn't write output file \"%s\".\n", outfile);
-    }
     if (!options.preview_file.empty()) {
         const preview_source shown{playfield.get(), stride, options.playfield_mode, rows,
                                    colours.empty() ? nullptr : colours.data(), options.colour_table};

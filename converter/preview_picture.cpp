@@ -70,9 +70,9 @@ bool preview_would_overwrite(const char* preview, const char* infile, const char
     return same(infile) || same(outfile);
 }
 
-bool preview_reflects(int playfield_mode)
+bool preview_reflects(int stride, int playfield_mode)
 {
-    return playfield_mode == PLAYFIELD_MIRROR_MODE;
+    return stride == 6 && playfield_mode == PLAYFIELD_MIRROR_MODE;
 }
 
 std::array<bool, 40> console_playfield_line(const std::uint8_t* row, const playfield_layout& layout,
@@ -105,7 +105,7 @@ preview_result write_preview(const char* name, const preview_source& source)
         return preview_result::no_memory;
 
     const playfield_layout layout = playfield_layout_for(source.stride, source.playfield_mode);
-    const bool reflect = preview_reflects(source.playfield_mode);
+    const bool reflect = preview_reflects(source.stride, source.playfield_mode);
     for (int top = 0; top < source.rows; top += band) {
         const int count = std::min(band, source.rows - top);
         fill_rect_raw(0, 0, preview_width, count, preview_background);

@@ -15,13 +15,15 @@ inline constexpr std::uint8_t preview_background = 0;
 inline constexpr std::uint8_t preview_colour_base = 1;
 inline constexpr std::uint8_t preview_white = 255;
 
-// What the display program sets: the console reflects the right playfield half (CTRLPF bit 0)
-// in mode 2 (PLAYFIELD_MIRROR_MODE) and repeats it in modes 1 and 3, for 20-pixel pictures too.
-bool preview_reflects(int playfield_mode);
+// What the display program (examples/display/display.asm) sets: the console reflects the right
+// playfield half (CTRLPF bit 0) for the six blocks of mode 2 (PLAYFIELD_MIRROR_MODE) and repeats
+// it otherwise, so three blocks (20-pixel pictures in every mode, and mode 1) show the left half
+// twice, as it is.
+bool preview_reflects(int stride, int playfield_mode);
 
 // The 40 playfield bits of one line from left to right as the console shows them, from the row's
 // bytes as the layout places them (stride 3: the left half's registers are shown again on the
-// right, repeated or reflected; stride 6: the right half's registers, reflected in mode 2).
+// right; stride 6: the right half's registers), the right half reflected when reflect is set.
 std::array<bool, 40> console_playfield_line(const std::uint8_t* row, const playfield_layout& layout,
                                             bool reflect);
 

@@ -83,9 +83,9 @@ std::uint16_t vbe_bios_mode_info(std::uint16_t mode, std::uint8_t* block)
     const vbe_platform_record& p = vbe_platform;
     const vbe_mode_config* m = p.config.present ? vbe_find_mode_config(mode & 0x01FF) : nullptr;
     if (m == nullptr)
-        return 0x014F;  // function supported, call failed
+        return vbe_call_failed;
     if (m->mode_info_fails)
-        return 0x024F;
+        return vbe_not_supported_now;
     std::memset(block, 0, 256);
     write16(block + 0, m->mode_attributes);
     block[2] = m->window_a_attributes;
@@ -120,7 +120,7 @@ std::uint16_t vbe_bios_window_control(std::uint8_t bh, std::uint8_t bl, std::uin
 {
     ++vbe_platform.counters.window_control_calls;
     if (vbe_platform.current == nullptr || bl > 1)
-        return 0x014F;
+        return vbe_call_failed;
     if (bh == 0) {
         set_window(bl, dx);
         return vbe_ok;
@@ -129,7 +129,7 @@ std::uint16_t vbe_bios_window_control(std::uint8_t bh, std::uint8_t bl, std::uin
         dx = vbe_platform.counters.window_bank[bl];
         return vbe_ok;
     }
-    return 0x014F;
+    return vbe_call_failed;
 }
 
 void vbe_call_window_function(std::uint16_t segment, std::uint16_t offset, std::uint16_t bx,

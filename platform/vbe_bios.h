@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr std::uint16_t vbe_ok = 0x004F;  // AX after a successful VBE call
+// VBE status words in AX: AL = 0x4F when the function is supported, AH the outcome.
+inline constexpr std::uint16_t vbe_ok = 0x004F;                 // supported, call succeeded
+inline constexpr std::uint16_t vbe_call_failed = 0x014F;        // supported, call failed
+inline constexpr std::uint16_t vbe_not_supported_now = 0x024F;  // not supported in this configuration
 
 // The VBE ModeInfoBlock, 256 bytes; fields at the offsets the VBE standard gives them.
 struct vbe_mode_info_block {
@@ -54,7 +57,8 @@ static_assert(offsetof(vbe_mode_info_block, off_screen_mem_size) == 48);
 // Reads the little-endian 256-byte block into the record.
 vbe_mode_info_block vbe_decode_mode_info(const std::uint8_t* block);
 
-// Function 0x4F01 for mode: fills the 256 bytes at block and returns AX (vbe_ok on success;
+// Function 0x4F01 for mode: fills the 256 bytes at block and returns AX (vbe_ok on success,
+// vbe_call_failed for a mode the card lacks, vbe_not_supported_now when the card refuses;
 // on failure the block is left as it was).
 std::uint16_t vbe_bios_mode_info(std::uint16_t mode, std::uint8_t* block);
 

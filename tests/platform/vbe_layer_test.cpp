@@ -155,7 +155,7 @@ TEST_F(vbe_layer_test, mode_info_block_holds_the_window_layout)
     config.modes[0].mode_info_fails = true;
     vbe_configure(config);
     std::memset(block, 0xAB, sizeof block);
-    EXPECT_NE(vbe_bios_mode_info(0x101, block), vbe_ok);
+    EXPECT_EQ(vbe_bios_mode_info(0x101, block), vbe_not_supported_now);
     EXPECT_EQ(block[0], 0xAB);  // left as it was
 }
 
@@ -167,7 +167,7 @@ TEST_F(vbe_layer_test, windows_show_video_memory_at_their_bank)
     vbe_configure(config);
     vbe_initialise(true);
     std::uint16_t dx = 3;
-    EXPECT_NE(vbe_bios_window_control(0, 0, dx), vbe_ok);  // no mode set yet
+    EXPECT_EQ(vbe_bios_window_control(0, 0, dx), vbe_call_failed);  // no mode set yet
     ASSERT_NE(vbe_set_mode(0x101), 0);
     EXPECT_EQ(vbe_window_view(0), vbe_video_memory());
     EXPECT_EQ(vbe_bios_window_control(0, 0, dx), vbe_ok);

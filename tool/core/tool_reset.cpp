@@ -4,6 +4,7 @@
 #include "platform/bios_video.h"
 #include "platform/dos_directory.h"
 #include "platform/dpmi_memory.h"
+#include "platform/mouse_driver.h"
 #include "platform/vbe_layer.h"
 #include "platform/vga_ports.h"
 #include "tool/core/diagnostics.h"
@@ -14,11 +15,14 @@
 #include "tool/file/directory.h"
 #include "tool/file/file_stream.h"
 #include "tool/parse/parser_state.h"
+#include "tool/parse/temp_file_lock.h"
+#include "tool/picture/color_distance.h"
 #include "tool/picture/font.h"
 #include "tool/picture/mem_pic.h"
 #include "tool/picture/pcx_reader.h"
 #include "tool/picture/text_output.h"
 #include "tool/screen/drawing.h"
+#include "tool/screen/mouse.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
 
@@ -34,14 +38,19 @@ void tool_reset_all()
     font_state_reset();
     text_output_reset();
     pcx_reader_reset();
+    color_distance_reset();
 
-    // Screen: drawing state, the driver record (frees clip_area), the palette.
+    // Screen: drawing state, the mouse (frees the cursor background), the driver record (frees
+    // clip_area), the cursor bitmap, the palette.
     drawing_reset();
+    mouse_state_reset();
     screen_driver_reset();
+    cursor_arrow_reset();
     palette_store_reset();
 
     // Parser and files.
     parser_state_reset();
+    temp_file_lock_reset();
     file_stream_reset();
     directory_reset();
 
@@ -52,6 +61,7 @@ void tool_reset_all()
     // The emulated machine.
     vbe_platform_reset();
     dpmi_memory_reset();
+    mouse_driver_reset();
     vga_ports_reset();
     bios_video_reset();
     dos_directory_reset();

@@ -4,16 +4,28 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "tool/picture/pcx_kind.h"
+
 struct vbe_controller_info;
+
+// Values of print_mode: runs are copied opaque, or bytes equal to back_color are skipped (any
+// value but PRINT_MODE_OPAQUE does that; the toolkit uses PRINT_MODE_TRANSPARENT).
+inline constexpr std::int32_t PRINT_MODE_TRANSPARENT = 1;
+inline constexpr std::int32_t PRINT_MODE_OPAQUE = 2;
+
+// Values of frame_buffer_kind: none while no search has chosen one, linear or banked.
+inline constexpr std::int32_t FRAME_BUFFER_NONE = 0;
+inline constexpr std::int32_t FRAME_BUFFER_LINEAR = 1;
+inline constexpr std::int32_t FRAME_BUFFER_BANKED = 2;
 
 struct tool_state_record {
     // Screen driver and drawing.
-    std::int32_t print_mode = 2;  // 2 = runs are opaque; other values skip bytes equal to back_color
+    std::int32_t print_mode = PRINT_MODE_OPAQUE;
     std::int32_t back_color = 0;
     std::int32_t text_mode = 1;
     std::int32_t text_color = 1;
     const vbe_controller_info* vbe_info = nullptr;
-    std::int32_t frame_buffer_kind = 0;  // 1 = linear, 2 = banked
+    std::int32_t frame_buffer_kind = FRAME_BUFFER_NONE;
     std::int32_t graphics_active = 0;
     std::int32_t vbe_status = 200;  // VESA_NOT_INITIALIZED until VBE was detected
     std::uint16_t last_error = 0;
@@ -31,7 +43,7 @@ struct tool_state_record {
     std::int16_t pcx_status = 0;
     std::uint16_t row_length = 0;
     std::uint8_t* row_data = nullptr;
-    std::int32_t pcx_kind = 102;
+    pcx_kind_value pcx_kind = pcx_kind_unsupported;
     std::int32_t pcx_color_base = 0;
     std::int32_t pcx_set_palette = 1;
 

@@ -13,6 +13,7 @@ struct parser_state_record {
     std::int32_t parse_alloc_strings = 0;  // 1: STRING values become new heap copies; 0: copied into buffers
     std::int32_t parse_delete_temp = 1;    // 1: the temporary files are deleted when a parse ends
     const parse_key* incremental_table = nullptr;  // key table between parse_open and parse_close
+    bool incremental_lock_held = false;  // the temporary file lock, held from parse_open to parse_close
 };
 
 extern parser_state_record parser_state;

@@ -14,6 +14,7 @@
 #include "tool/file/file_exists.h"
 #include "tool/parse/parse_stream.h"
 #include "tool/parse/parser_state.h"
+#include "tool/parse/temp_file_lock.h"
 
 namespace {
 
@@ -258,9 +259,10 @@ private:
         defines_.push_back({std::string(name.text), std::string()});
 
         // The value is the rest of the line after the variable word itself (not after an
-        // earlier occurrence of its text, such as inside "!define"), white space skipped.
+        // earlier occurrence of its text, such as inside "!define"), white space skipped. The
+        // skip runs over the line end too, so a line without a value shows the column after it.
         std::size_t value_at = name.offset + name.text.size();
-        while (value_at < content.size() && is_white(content[value_at]))
+        while (value_at < text.size() && is_white(text[value_at]))
             ++value_at;
         if (value_at >= content.size()) {
             parse_column = static_cast<std::int32_t>(value_at);
@@ -445,6 +447,8 @@ int run_preprocessor(const char* file_name, parse_stream** stream)
 
 int preprocess(const char* file_name, parse_stream** stream)
 {
+    // Within a table parse the lock is already held; a direct call holds it while it works.
+    const temp_file_lock_guard lock;
     int result;
     try {
         result = run_preprocessor(file_name, stream);

@@ -28,7 +28,8 @@ inline constexpr long long PARSE_MAX_WORK = 1LL << 30;
 // work budget used up or no place to store the stream;
 // GENERIC_MEMORY_NOT_AVAILABLE; FILE_READ_ERROR when parse.tmp reads back short.
 // parse_error = the result; parse_line and parse_column are 0 afterwards. The temporary files
-// stay on disk.
+// stay on disk. The temporary file lock is held while it works; a caller that goes on using or
+// deleting the files holds it over the whole time (the table parse does).
 [[nodiscard]] int preprocess(const char* file_name, parse_stream** stream);
 
 // Deletes parse.tm1 and parse.tmp, each only if it exists.

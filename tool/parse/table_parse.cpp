@@ -12,6 +12,7 @@
 #include "tool/parse/parse_stream.h"
 #include "tool/parse/parser_state.h"
 #include "tool/parse/preprocessor.h"
+#include "tool/parse/temp_file_lock.h"
 #include "tool/parse/typed_readers.h"
 
 namespace {
@@ -55,13 +56,18 @@ const parse_key* lookup_and_read(const parse_key* table, const char* token, pars
 }
 
 // Checks the file and preprocesses it; returns 0, FILE_OPEN_ERROR or PARSE_PRE_PROCESS_ERROR.
+// On success the temporary file lock is held (the caller releases it once the parse is done
+// with the temporary files); on failure it is not.
 int open_and_preprocess(const char* file_name, parse_stream** stream)
 {
     if (!file_exists(file_name)) {
         parse_error = FILE_OPEN_ERROR;
         return FILE_OPEN_ERROR;
     }
+    (void)temp_file_lock_acquire();
     if (preprocess(file_name, stream) != 0) {
+        // The temporary files stay as they are, and another parse may now have them.
+        temp_file_lock_release();
         parse_error = PARSE_PRE_PROCESS_ERROR;
         return PARSE_PRE_PROCESS_ERROR;
     }
@@ -118,6 +124,7 @@ int parse_file(const char* file_name, const parse_key* key_table)
     parse_stream_free(stream);
     if (parse_delete_temp == 1)
         parse_delete_temp_files();
+    temp_file_lock_release();
     parse_error = 0;
     return 0;
 }
@@ -130,17 +137,26 @@ int parse_open(const char* file_name, parse_stream** stream, const parse_key* ke
     }
     parser_state.incremental_table = key_table;
     *stream = nullptr;
+    // A parse still open gives up its temporary files (and their lock) to this one.
+    if (parser_state.incremental_lock_held) {
+        parser_state.incremental_lock_held = false;
+        temp_file_lock_release();
+    }
     parse_stream* opened = nullptr;
     if (const int result = open_and_preprocess(file_name, &opened); result != 0)
         return result;
+    // The temporary files stay this parse's until parse_close deletes them.
+    parser_state.incremental_lock_held = true;
     *stream = opened;
     return 0;
 }
 
 int parse_next(parse_stream* stream, char* name_buffer, std::size_t capacity, std::int32_t* id)
 {
-    if (stream == nullptr)
+    if (stream == nullptr) {
+        parse_error = PARSE_NO_FILE_OPEN;
         return PARSE_NO_FILE_OPEN;
+    }
     if (name_buffer != nullptr && capacity > 0)
         name_buffer[0] = '\0';
     const token_result key = read_string_token(stream);
@@ -168,11 +184,17 @@ int parse_next(parse_stream* stream, char* name_buffer, std::size_t capacity, st
 
 int parse_close(parse_stream** stream)
 {
-    if (stream == nullptr || *stream == nullptr)
+    if (stream == nullptr || *stream == nullptr) {
+        parse_error = PARSE_NO_FILE_OPEN;
         return PARSE_NO_FILE_OPEN;
+    }
     parser_state.incremental_table = nullptr;
     if (parse_delete_temp == 1)
         parse_delete_temp_files();
+    if (parser_state.incremental_lock_held) {
+        parser_state.incremental_lock_held = false;
+        temp_file_lock_release();
+    }
     parse_stream_free(*stream);
     return 0;
 }

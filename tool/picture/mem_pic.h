@@ -89,7 +89,7 @@ int mem_pic_copy(const mem_pic* source, int sx, int sy, mem_pic* destination, in
 // Puts count pixels of picture row y from column x on into row_buffer[0 ...] (pixel x + i at
 // index i; places for pixels outside the picture are left as they are; at most 2048). Mode 1
 // copies, mode 2 merges over row_buffer (pixels equal to back_color are skipped); with
-// print_mode 2 both copy. Returns 0, or 100 when the swap file cannot be read.
+// print_mode PRINT_MODE_OPAQUE both copy. Returns 0, or 100 when the swap file cannot be read.
 int mem_pic_get_row(const mem_pic* picture, int x, int y, int count, int mode);
 
 // Copies the screen rectangle (x, y, w, h) to (dx, dy), correct for overlapping rectangles;

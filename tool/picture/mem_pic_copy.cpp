@@ -15,7 +15,7 @@ namespace {
 
 bool opaque(int mode)
 {
-    return mode == mem_pic_opaque || tool_state.print_mode == 2;
+    return mode == mem_pic_opaque || tool_state.print_mode == PRINT_MODE_OPAQUE;
 }
 
 // Stores the bytes of source that differ from back_color into target.

@@ -106,7 +106,7 @@ int pcx_load_palette(const char* name)
     // A file shorter than a header is treated like any other kind that has no palette.
     pcx_header_record header;
     if (read_header_from(tool_state.pcx_file, header)) {
-        const int kind = pcx_classify(header);
+        const pcx_kind_value kind = pcx_classify(header);
         if (kind == pcx_kind_256)
             pcx_read_palette256();
         else if (kind == pcx_kind_planar)
@@ -125,7 +125,7 @@ int pcx_get_palette(std::uint8_t* buffer, const char* name)
     if (!file)
         return finish(FILE_OPEN_ERROR);
     pcx_header_record header;
-    const int kind = read_header_from(file.get(), header) ? pcx_classify(header)
+    const pcx_kind_value kind = read_header_from(file.get(), header) ? pcx_classify(header)
                                                           : pcx_kind_unsupported;
     if (kind == pcx_kind_planar)
         return 2;

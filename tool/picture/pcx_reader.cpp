@@ -83,7 +83,7 @@ pcx_header_record pcx_header_from_bytes(const std::uint8_t* bytes)
     return header;
 }
 
-int pcx_classify(const pcx_header_record& header)
+pcx_kind_value pcx_classify(const pcx_header_record& header)
 {
     if (header.bits_per_pixel == 8 && header.planes == 1)
         return pcx_kind_256;
@@ -127,7 +127,7 @@ int pcx_open(const char* name)
     tool_state.pcx_bytes_held = 0;
     tool_state.pcx_pos = 0;
 
-    const int kind = pcx_classify(pcx_header);
+    const pcx_kind_value kind = pcx_classify(pcx_header);
     const int width = pcx_width(pcx_header);
     if (kind != pcx_kind_unsupported && width > pcx_max_width)
         return refuse(PCX_LINE_TO_LONG);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tool/picture/pcx_kind.h"
+
 // The 128-byte file header. Every field lies at its natural alignment, so the record has no
 // padding; it is filled from the file bytes field by field (little-endian), never by copying
 // the bytes over the record.
@@ -39,11 +41,6 @@ inline constexpr int pcx_block_buffer_size = 5001;  // the block buffer as alloc
 inline constexpr int pcx_max_width = 2045;
 inline constexpr int row_buffer_size = 2048;
 
-// Picture kinds (pcx_kind).
-inline constexpr int pcx_kind_256 = 1;     // 8 bits per pixel, one plane, palette at the end
-inline constexpr int pcx_kind_planar = 2;  // 1 bit per pixel, four planes, palette in the header
-inline constexpr int pcx_kind_unsupported = 102;
-
 // The header of the last file opened by pcx_open; it survives pcx_close.
 extern pcx_header_record pcx_header;
 // The picture palette: 256 triples of 6-bit components.
@@ -62,15 +59,16 @@ void pcx_reader_reset();
 
 // Header fields from the 128 file bytes (little-endian).
 pcx_header_record pcx_header_from_bytes(const std::uint8_t* bytes);
-// Picture kind of a header: 1, 2 or 102 (the width is not looked at).
-int pcx_classify(const pcx_header_record& header);
+// Picture kind of a header: pcx_kind_256, pcx_kind_planar or pcx_kind_unsupported (the width is
+// not looked at).
+pcx_kind_value pcx_classify(const pcx_header_record& header);
 // Signed width and height of a header: x_max - x_min + 1 and y_max - y_min + 1.
 int pcx_width(const pcx_header_record& header);
 int pcx_height(const pcx_header_record& header);
 
 // Opens a picture into the reader slot (closing the one open before) and reads its header;
-// sets the screen palette when pcx_set_palette is 1. Returns 0; 100 FILE_OPEN_ERROR; 102 for
-// an unsupported kind or a file shorter than the header; 300 GENERIC_MEMORY_NOT_AVAILABLE;
+// sets the screen palette when pcx_set_palette is 1. Returns 0; 100 FILE_OPEN_ERROR; 102 PCX_UNSUPPORTED_KIND
+// for an unsupported kind or a file shorter than the header; 300 GENERIC_MEMORY_NOT_AVAILABLE;
 // 801 PCX_LINE_TO_LONG for a width above 2045.
 [[nodiscard]] int pcx_open(const char* name);
 // Decodes the next row of a 256-colour picture into row_buffer; returns 0.
@@ -90,14 +88,16 @@ int pcx_fill();
 [[nodiscard]] int pcx_load(const char* name, int x, int y);
 
 // Prints the last header read to standard output and sets pcx_kind from it; returns 0, or
-// 100 when no header was ever read.
+// 100 FILE_OPEN_ERROR when no header was ever read.
 int pcx_info();
 
 // Reads the palette of a file into pcx_palette without touching the screen palette or
-// pcx_header; returns 0, 100 when the file cannot be opened, 102 while a picture is open.
+// pcx_header; returns 0, 100 FILE_OPEN_ERROR when the file cannot be opened, 102
+// PCX_UNSUPPORTED_KIND while a picture is open.
 int pcx_load_palette(const char* name);
 // Reads the palette of a 256-colour file into buffer (768 bytes, 6-bit components); returns
-// 0, 1 for a null buffer or name, 2 for a 16-colour file, 100 or 102.
+// 0, 1 for a null buffer or name, 2 for a 16-colour file, 100 FILE_OPEN_ERROR or 102
+// PCX_UNSUPPORTED_KIND.
 int pcx_get_palette(std::uint8_t* buffer, const char* name);
 
 // Reads the 256-colour palette at the end of the open file into pcx_palette, scaled.

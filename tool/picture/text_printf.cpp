@@ -14,7 +14,8 @@ text_output_record text_output;
 namespace {
 
 // Puts a rendered picture on the screen at (x, y) row by row; put_line_raw skips pixels equal
-// to back_color unless print_mode is 2, so the text's background shows the screen through.
+// to back_color unless print_mode is PRINT_MODE_OPAQUE, so the text's background shows the
+// screen through.
 void put_on_screen(const mem_pic& picture, int x, int y)
 {
     if (screen_driver.put_line_raw == nullptr || picture.width <= 0)

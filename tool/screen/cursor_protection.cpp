@@ -5,7 +5,6 @@
 cursor_protection_record cursor_protection;
 
 namespace {
-cursor_shape_record default_cursor_shape;
 
 // The zone tested is w + 1 by h + 1 pixels: all bounds are inclusive.
 bool touches_cursor(int x1, int y1, int x2, int y2, int cx, int cy)
@@ -41,13 +40,12 @@ void bring_back_cursor()
 }
 }  // namespace
 
-cursor_shape_record* cursor_shape = &default_cursor_shape;
+cursor_shape_record* cursor_shape = &cursor_arrow;
 
 void cursor_protection_reset()
 {
     cursor_protection = cursor_protection_record{};
-    default_cursor_shape = cursor_shape_record{};
-    cursor_shape = &default_cursor_shape;
+    cursor_shape = &cursor_arrow;
 }
 
 void hide_cursor_in(int x1, int y1, int x2, int y2)

@@ -11,9 +11,9 @@
 #include "tool/screen/screen_driver.h"
 
 // How text_mode and print_mode colour a glyph pixel: background pixels (equal to the font's
-// key) and the empty rows below short glyphs are painted back_color when print_mode is 2 and
-// left alone otherwise; other pixels get text_color when text_mode is 2 and their own value
-// otherwise.
+// key) and the empty rows below short glyphs are painted back_color when print_mode is
+// PRINT_MODE_OPAQUE and left alone otherwise; other pixels get text_color when text_mode is 2
+// and their own value otherwise.
 struct glyph_colours {
     std::uint16_t key;
     bool opaque;
@@ -64,7 +64,7 @@ int blit_text(bool protect, int skip_x, int skip_y, int x_in, int y_in, int max_
         ++screen_driver.busy_count;
     }
 
-    const glyph_colours colours{font->background_key, tool_state.print_mode == 2,
+    const glyph_colours colours{font->background_key, tool_state.print_mode == PRINT_MODE_OPAQUE,
                                 tool_state.text_mode == 2, tool_state.back_color & 0xFF,
                                 tool_state.text_color & 0xFF};
     long x = x_in;

@@ -75,12 +75,20 @@ void draw_vline(int x, int y, int length, int colour)
     show_cursor_in(x, y, corner(x, 1), bottom_edge);
 }
 
+// The top and bottom edges are unprotected runs: the whole frame is bracketed, so that a
+// cursor over an edge is taken away before the run and drawn again over it afterwards (the
+// columns' own brackets nest inside). Without it, the next removal of the cursor would put its
+// old background back over the run.
 void draw_frame(int x, int y, int width, int height, int colour)
 {
+    const int right = corner(x, long{width} + 1);
+    const int bottom = corner(y, long{height} + 1);
+    hide_cursor_in(x, y, right, bottom);
     draw_hline(x, y, width, colour);
     draw_hline(x, corner(y, height), width, colour);
     draw_vline(x, y, height, colour);
     draw_vline(corner(x, width), y, height, colour);  // also supplies the corner (x + width, y + height)
+    show_cursor_in(x, y, right, bottom);
 }
 
 void fill_rect(int x, int y, int width, int height, int colour)
@@ -104,6 +112,12 @@ void clear_screen()
 
 void draw_bevel(int x, int y, int width, int height, int light, int dark, int rings)
 {
+    if (rings <= 0)
+        return;
+    // Bracketed as a whole like draw_frame: the rings' rows are unprotected runs.
+    const int right = corner(x, width);
+    const int bottom = corner(y, height);
+    hide_cursor_in(x, y, right, bottom);
     // Later edges overwrite earlier ones: each ring's bottom-left corner ends light and its
     // top-right corner dark. Every ring's top edge starts at column x and its left edge at row y.
     for (int k = 0; k < rings; ++k) {
@@ -118,6 +132,7 @@ void draw_bevel(int x, int y, int width, int height, int light, int dark, int ri
         draw_vline(corner(x, k), y, column, light);
         draw_vline(corner(x, n), corner(y, k), column, dark);
     }
+    show_cursor_in(x, y, right, bottom);
 }
 
 void drawing_reset()

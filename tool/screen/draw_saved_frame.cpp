@@ -99,7 +99,7 @@ int restore_frame(frame_record* record)
     if (record == nullptr)
         return VESA_NO_RECTANGLE;
     const std::int32_t saved_print_mode = tool_state.print_mode;
-    tool_state.print_mode = 2;
+    tool_state.print_mode = PRINT_MODE_OPAQUE;
     hide_cursor();
     const long x = record->x;
     const long y = record->y;

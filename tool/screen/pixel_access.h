@@ -48,47 +48,65 @@ struct linear_access : pixel_by_position<linear_access> {
     }
 };
 
+// The two roles of the banked window: writing goes through write_window, reading through
+// read_window (the same window when one window does both).
+enum class bank_role { write, read };
+
 struct banked_access : pixel_by_position<banked_access> {
-    // Moves a window to the bank of offset unless it is there already; returns the in-window
-    // offset, or -1 when the window does not exist. base is read after the move.
-    static std::int32_t select_bank(std::uint32_t offset, std::uint16_t window,
-                                    void (*switch_bank)(), std::uint8_t* const& base)
+    // Moves the window of role to the bank holding offset unless it shows that bank already;
+    // returns where the window shows video memory, or null when the role has no window.
+    static std::uint8_t* select_bank(std::uint32_t offset, bank_role role)
     {
-        bank_state_record& b = bank_state;
-        if (window > 1 || switch_bank == nullptr)
-            return -1;
-        const auto bank = static_cast<std::uint16_t>(offset >> b.bank_shift);
-        if (bank != b.current_bank[window]) {
-            b.current_bank[window] = bank;
-            switch_bank();
+        const std::uint16_t window = window_of(role);
+        if (window > 1 || switch_routine(role) == nullptr)
+            return nullptr;
+        const auto bank = static_cast<std::uint16_t>(offset >> bank_state.bank_shift);
+        if (bank != bank_state.current_bank[window]) {
+            bank_state.current_bank[window] = bank;
+            switch_routine(role)();
         }
-        if (base == nullptr)
-            return -1;
-        return static_cast<std::int32_t>(offset & b.window_mask);
+        return base_of(role);
     }
-    static std::int32_t select_write_bank(std::uint32_t offset)
+    // Moves the window of role on to the next bank; returns its new base, or null when the
+    // window then shows no video memory.
+    static std::uint8_t* next_bank(bank_role role)
     {
-        return select_bank(offset, bank_state.write_window, tool_state.switch_write_bank,
-                           bank_state.write_base);
+        ++bank_state.current_bank[window_of(role)];
+        switch_routine(role)();
+        return base_of(role);
     }
-    static std::int32_t select_read_bank(std::uint32_t offset)
+    // The byte's place inside the window that shows it.
+    static std::uint16_t in_window(std::uint32_t offset)
     {
-        return select_bank(offset, bank_state.read_window, tool_state.switch_read_bank,
-                           bank_state.read_base);
+        return static_cast<std::uint16_t>(offset & bank_state.window_mask);
     }
+
     static void put_at(std::uint32_t offset, std::uint8_t colour)
     {
         if (offset >= frame_buffer_size)
             return;
-        const std::int32_t i = select_write_bank(offset);
-        if (i >= 0)
-            bank_state.write_base[i] = colour;
+        if (std::uint8_t* base = select_bank(offset, bank_role::write))
+            base[in_window(offset)] = colour;
     }
     static std::uint8_t get_at(std::uint32_t offset)
     {
         if (offset >= frame_buffer_size)
             return 0;
-        const std::int32_t i = select_read_bank(offset);
-        return i >= 0 ? bank_state.read_base[i] : std::uint8_t{0};
+        const std::uint8_t* base = select_bank(offset, bank_role::read);
+        return base != nullptr ? base[in_window(offset)] : std::uint8_t{0};
+    }
+
+private:
+    static std::uint16_t window_of(bank_role role)
+    {
+        return role == bank_role::write ? bank_state.write_window : bank_state.read_window;
+    }
+    static void (*switch_routine(bank_role role))()
+    {
+        return role == bank_role::write ? tool_state.switch_write_bank : tool_state.switch_read_bank;
+    }
+    static std::uint8_t* base_of(bank_role role)
+    {
+        return role == bank_role::write ? bank_state.write_base : bank_state.read_base;
     }
 };

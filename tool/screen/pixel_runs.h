@@ -20,18 +20,28 @@ inline std::uint32_t clip_run(std::uint16_t x, std::uint16_t y, std::uint32_t co
     return count < room ? count : room;
 }
 
-// Copies n bytes of a run, opaque or skipping bytes equal to back_color (compared as a whole
-// value, so a back_color outside 0..255 makes nothing transparent).
-inline void copy_run_bytes(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t n,
-                           bool transparent)
+// Which bytes of a run are left out: none (an opaque run), or those equal to value, compared
+// as a whole value (a back_color outside 0..255 thus leaves out nothing).
+struct run_skip {
+    bool active = false;
+    std::int32_t value = 0;
+};
+inline constexpr run_skip opaque_run{};
+inline constexpr run_skip skipping(std::int32_t value)
 {
-    if (!transparent) {
+    return run_skip{true, value};
+}
+
+// Copies n bytes of a run, leaving out the bytes skip names.
+inline void copy_run_bytes(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t n,
+                           run_skip skip)
+{
+    if (!skip.active) {
         std::memcpy(dst, src, n);
         return;
     }
-    const std::int32_t back = tool_state.back_color;
     for (std::uint32_t k = 0; k < n; ++k)
-        if (src[k] != back)
+        if (src[k] != skip.value)
             dst[k] = src[k];
 }
 
@@ -40,11 +50,11 @@ struct linear_runs : linear_access {
     static constexpr bool get_line_hides_by_rectangle = false;  // get_line hides unconditionally
 
     static void write_run(std::uint32_t offset, const std::uint8_t* src, std::uint32_t n,
-                          bool transparent)
+                          run_skip skip)
     {
         if (frame_buffer == nullptr)
             return;
-        copy_run_bytes(frame_buffer + offset, src, n, transparent);
+        copy_run_bytes(frame_buffer + offset, src, n, skip);
     }
     static void read_run(std::uint32_t offset, std::uint8_t* dst, std::uint32_t n)
     {
@@ -62,64 +72,58 @@ struct banked_runs : banked_access {
     static constexpr bool get_line_hides_by_rectangle = true;
 
     static void write_run(std::uint32_t offset, const std::uint8_t* src, std::uint32_t n,
-                          bool transparent)
+                          run_skip skip)
     {
-        bank_state_record& b = bank_state;
-        const std::int32_t start = select_write_bank(offset);
-        if (start < 0)
+        std::uint8_t* base = select_bank(offset, bank_role::write);
+        if (base == nullptr)
             return;
-        auto i = static_cast<std::uint16_t>(start);
+        const std::uint16_t i = in_window(offset);
         // The run fits when i + n <= granularity, counted in 32 bits so that a run longer than
         // the whole window never fits; a 64 KB window has its span held as 0.
-        const std::uint32_t granularity = b.window_span == 0 ? 0x10000u : b.window_span;
+        const std::uint32_t granularity =
+            bank_state.window_span == 0 ? 0x10000u : bank_state.window_span;
         if (std::uint32_t{i} + n <= granularity) {
-            copy_run_bytes(b.write_base + i, src, n, transparent);
+            copy_run_bytes(base + i, src, n, skip);
             return;
         }
-        if (transparent) {
-            // Each visible byte finds its bank itself.
-            const std::int32_t back = tool_state.back_color;
+        if (skip.active) {
+            // Each byte that is written finds its bank itself.
             for (std::uint32_t k = 0; k < n; ++k)
-                if (src[k] != back)
+                if (src[k] != skip.value)
                     put_at(offset + k, src[k]);
             return;
         }
-        for (std::uint32_t k = 0; k < n; ++k) {
-            b.write_base[i] = src[k];
-            if (!step_window(i, b.write_window, tool_state.switch_write_bank, b.write_base))
-                return;
-        }
+        walk_window(bank_role::write, base, i, n, [src](std::uint8_t& byte, std::uint32_t k) {
+            byte = src[k];
+        });
     }
     static void read_run(std::uint32_t offset, std::uint8_t* dst, std::uint32_t n)
     {
-        bank_state_record& b = bank_state;
-        const std::int32_t start = select_read_bank(offset);
-        if (start < 0) {
-            std::memset(dst, 0, n);
-            return;
-        }
-        auto i = static_cast<std::uint16_t>(start);
-        for (std::uint32_t k = 0; k < n; ++k) {
-            dst[k] = b.read_base[i];
-            if (!step_window(i, b.read_window, tool_state.switch_read_bank, b.read_base)) {
-                std::memset(dst + k + 1, 0, n - k - 1);
-                return;
-            }
-        }
+        std::uint32_t done = 0;
+        if (std::uint8_t* base = select_bank(offset, bank_role::read))
+            done = walk_window(bank_role::read, base, in_window(offset), n,
+                               [dst](std::uint8_t& byte, std::uint32_t k) { dst[k] = byte; });
+        std::memset(dst + done, 0, n - done);
     }
 
 private:
-    // Steps the in-window offset on by one; at the window end the window moves on to the next
-    // bank. False when the window then shows no video memory.
-    static bool step_window(std::uint16_t& i, std::uint16_t window, void (*switch_bank)(),
-                            std::uint8_t* const& base)
+    // Visits n bytes of video memory from place i of the window at base on. At every window end
+    // (also after the last byte) the window moves on to the next bank. Returns the bytes
+    // visited: fewer than n when the window moved beyond video memory.
+    template <class Visit>
+    static std::uint32_t walk_window(bank_role role, std::uint8_t* base, std::uint16_t i,
+                                     std::uint32_t n, Visit visit)
     {
-        if (++i != bank_state.window_span)
-            return true;
-        ++bank_state.current_bank[window];
-        switch_bank();
-        i = 0;
-        return base != nullptr;
+        for (std::uint32_t k = 0; k < n;) {
+            visit(base[i], k++);
+            if (++i == bank_state.window_span) {
+                base = next_bank(role);
+                i = 0;
+                if (base == nullptr)
+                    return k;
+            }
+        }
+        return n;
     }
 };
 
@@ -146,19 +150,22 @@ struct pixel_entries {
 
     // Bytes beyond video memory are dropped.
     static void write(std::uint16_t x, std::uint16_t y, const std::uint8_t* pixels,
-                      std::uint16_t count, bool transparent)
+                      std::uint16_t count, run_skip skip)
     {
         std::uint32_t offset = 0;
         const std::uint32_t n = pixels == nullptr ? 0 : clip_run(x, y, count, offset);
         ++screen_driver.busy_count;
         if (n > 0)
-            Runs::write_run(offset, pixels, n, transparent);
+            Runs::write_run(offset, pixels, n, skip);
         --screen_driver.busy_count;
     }
     static int put_line_raw(std::uint16_t x, std::uint16_t y, const std::uint8_t* pixels,
                             std::uint16_t count)
     {
-        write(x, y, pixels, count, tool_state.print_mode != 2);
+        const run_skip skip = tool_state.print_mode != PRINT_MODE_OPAQUE
+                                  ? skipping(tool_state.back_color)
+                                  : opaque_run;
+        write(x, y, pixels, count, skip);
         tool_state.last_error = 0;
         return 0;
     }
@@ -173,7 +180,7 @@ struct pixel_entries {
     static void copy_line_raw(std::uint16_t x, std::uint16_t y, const std::uint8_t* pixels,
                               std::uint16_t count)
     {
-        write(x, y, pixels, count, false);
+        write(x, y, pixels, count, opaque_run);
     }
 
     // Buffer places of bytes beyond video memory are set to 0.

@@ -5,31 +5,52 @@
 #include <cstdint>
 
 // Drawing entries, filled at mode set with the linear or the banked variant. Coordinates of the
-// pixel and run entries are unsigned 16-bit values; accesses outside video memory are ignored.
+// pixel and run entries are unsigned 16-bit values; colours are palette indices of which the
+// low 8 bits are written. An entry ending in _raw does what its twin does without cursor
+// protection (it neither hides nor shows the mouse cursor). The entries do not clip to the
+// screen: writes outside video memory are dropped and reads there give 0.
+// No entry has a default value: the variant tables must name every one
+// (-Wmissing-field-initializers); screen_driver starts with all of them empty.
 struct screen_entries {
-    void (*draw_line)(int x1, int y1, int x2, int y2, int colour) = nullptr;
-    void (*draw_shaded_line)(int x1, int y1, int x2, int y2, int base, int shades) = nullptr;
-    void (*draw_cursor)() = nullptr;
-    void (*restore_cursor_background)() = nullptr;
-    void (*save_cursor_background)() = nullptr;
-    void (*set_pixel)(std::uint16_t x, std::uint16_t y, int colour) = nullptr;
-    void (*set_pixel_raw)(std::uint16_t x, std::uint16_t y, int colour) = nullptr;
-    int (*get_pixel)(std::uint16_t x, std::uint16_t y) = nullptr;
-    int (*get_pixel_raw)(std::uint16_t x, std::uint16_t y) = nullptr;
+    // Solid line from (x1, y1) to (x2, y2), both ends included, pixels off the screen left out.
+    void (*draw_line)(int x1, int y1, int x2, int y2, int colour);
+    // Anti-aliased line over the palette ramp base ... base + shades.
+    void (*draw_shaded_line)(int x1, int y1, int x2, int y2, int base, int shades);
+    // Draws cursor_shape at (cursor_x, cursor_y), clipped to the screen; adds 2 to clip_area
+    // under it and remembers the position as the last drawn one.
+    void (*draw_cursor)();
+    // Puts the saved background back at the last drawn position; subtracts the 2 again.
+    void (*restore_cursor_background)();
+    // Saves the screen pixels under the cursor at (cursor_x, cursor_y).
+    void (*save_cursor_background)();
+    // Writes one pixel.
+    void (*set_pixel)(std::uint16_t x, std::uint16_t y, int colour);
+    void (*set_pixel_raw)(std::uint16_t x, std::uint16_t y, int colour);
+    // Returns the pixel's colour in the low 8 bits (callers mask with 0xFF); 0 outside video
+    // memory.
+    int (*get_pixel)(std::uint16_t x, std::uint16_t y);
+    int (*get_pixel_raw)(std::uint16_t x, std::uint16_t y);
+    // Text in the current font, glyph row skip_y on row y, skip_x columns cut on the left, inside
+    // max_width by max_height; draw_text also raises busy_count while it works. Returns 0.
     int (*draw_text)(int skip_x, int skip_y, int x, int y, int max_width, int max_height,
-                     const char* text) = nullptr;
+                     const char* text);
     int (*draw_text_raw)(int skip_x, int skip_y, int x, int y, int max_width, int max_height,
-                         const char* text) = nullptr;
+                         const char* text);
+    // Writes count bytes into row y from column x on; unless print_mode is PRINT_MODE_OPAQUE,
+    // bytes equal to back_color are skipped. Sets last_error to 0 and returns 0.
     int (*put_line)(std::uint16_t x, std::uint16_t y, const std::uint8_t* pixels,
-                    std::uint16_t count) = nullptr;
+                    std::uint16_t count);
     int (*put_line_raw)(std::uint16_t x, std::uint16_t y, const std::uint8_t* pixels,
-                        std::uint16_t count) = nullptr;
+                        std::uint16_t count);
+    // Writes all count bytes whatever print_mode says; no cursor protection, last_error kept.
     void (*copy_line_raw)(std::uint16_t x, std::uint16_t y, const std::uint8_t* pixels,
-                          std::uint16_t count) = nullptr;
-    void (*get_line)(std::uint16_t x, std::uint16_t y, std::uint16_t count,
-                     std::uint8_t* buffer) = nullptr;
+                          std::uint16_t count);
+    // Reads count bytes of row y from column x on into buffer; places of bytes outside video
+    // memory get 0. The linear get_line hides the cursor wherever it is, the banked one only
+    // when the run touches it.
+    void (*get_line)(std::uint16_t x, std::uint16_t y, std::uint16_t count, std::uint8_t* buffer);
     void (*get_line_raw)(std::uint16_t x, std::uint16_t y, std::uint16_t count,
-                         std::uint8_t* buffer) = nullptr;
+                         std::uint8_t* buffer);
 };
 
 // The record: mouse and cursor state, the active mode number and the drawing entries.
@@ -90,15 +111,23 @@ struct bank_state_record {
 
 extern bank_state_record bank_state;
 
-// Cursor shape: only width and height are used by the protection protocol.
+// A cursor bitmap: width x height pixels row by row; pixels equal to transparent are not drawn,
+// outline and fill name the values of the outline and the body. The protection protocol uses
+// only width and height.
 struct cursor_shape_record {
-    std::int32_t width = 14;
-    std::int32_t height = 16;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
     std::uint8_t* pixels = nullptr;
-    std::uint8_t outline = 2;
-    std::uint8_t fill = 1;
+    std::uint8_t outline = 0;
+    std::uint8_t fill = 0;
     std::uint8_t transparent = 0;
 };
+
+// The built-in arrow, 14 x 16 with its tip at the top-left pixel: outline 2, fill 1,
+// transparent 0.
+extern cursor_shape_record cursor_arrow;
+// Puts the arrow's pixels and colours back to the built-in ones.
+void cursor_arrow_reset();
 
 // Cursor-protection state.
 struct cursor_protection_record {
@@ -111,6 +140,7 @@ struct cursor_protection_record {
 };
 
 extern cursor_protection_record cursor_protection;
+// The current cursor; the built-in arrow unless another shape is chosen.
 extern cursor_shape_record* cursor_shape;
 
 // Hide the cursor only when the rectangle touches it; always paired with the same rectangle.
@@ -122,7 +152,7 @@ void show_cursor();
 // Moves the cursor to the latest mouse position as the request flags say.
 void update_cursor();
 
-// Puts the cursor-protection state and cursor_shape back to their initial values.
+// Puts the cursor-protection state back to its initial values and cursor_shape to the arrow.
 void cursor_protection_reset();
 
 // Puts screen_driver, the geometry, the bank state and the cursor protection back to their

@@ -1,26 +1,28 @@
-// The routines behind the entry tables of the linear and the banked screen variant.
+// The entry table of a screen variant, built from the variant's access to video memory
+// (linear_runs or banked_runs): the two tables differ only where video memory is addressed.
 #pragma once
 
-#include <cstdint>
+#include "tool/screen/cursor_entries.h"
+#include "tool/screen/drawing_entries.h"
+#include "tool/screen/pixel_runs.h"
+#include "tool/screen/screen_driver.h"
 
-// Line, shaded line and text entries (drawing primitives).
-void linear_draw_line(int x1, int y1, int x2, int y2, int colour);
-void banked_draw_line(int x1, int y1, int x2, int y2, int colour);
-void linear_draw_shaded_line(int x1, int y1, int x2, int y2, int base, int shades);
-void banked_draw_shaded_line(int x1, int y1, int x2, int y2, int base, int shades);
-int linear_draw_text(int skip_x, int skip_y, int x, int y, int max_width, int max_height,
-                     const char* text);
-int linear_draw_text_raw(int skip_x, int skip_y, int x, int y, int max_width, int max_height,
-                         const char* text);
-int banked_draw_text(int skip_x, int skip_y, int x, int y, int max_width, int max_height,
-                     const char* text);
-int banked_draw_text_raw(int skip_x, int skip_y, int x, int y, int max_width, int max_height,
-                         const char* text);
-
-// Cursor entries (mouse and software cursor).
-void linear_draw_cursor();
-void linear_restore_cursor_background();
-void linear_save_cursor_background();
-void banked_draw_cursor();
-void banked_restore_cursor_background();
-void banked_save_cursor_background();
+template <class Runs>
+inline constexpr screen_entries variant_entries{
+    .draw_line = drawing_entries<Runs>::draw_line,
+    .draw_shaded_line = drawing_entries<Runs>::draw_shaded_line,
+    .draw_cursor = cursor_entries<Runs>::draw_cursor,
+    .restore_cursor_background = cursor_entries<Runs>::restore_cursor_background,
+    .save_cursor_background = cursor_entries<Runs>::save_cursor_background,
+    .set_pixel = pixel_entries<Runs>::set_pixel,
+    .set_pixel_raw = pixel_entries<Runs>::set_pixel_raw,
+    .get_pixel = pixel_entries<Runs>::get_pixel,
+    .get_pixel_raw = pixel_entries<Runs>::get_pixel_raw,
+    .draw_text = drawing_entries<Runs>::draw_text,
+    .draw_text_raw = drawing_entries<Runs>::draw_text_raw,
+    .put_line = pixel_entries<Runs>::put_line,
+    .put_line_raw = pixel_entries<Runs>::put_line_raw,
+    .copy_line_raw = pixel_entries<Runs>::copy_line_raw,
+    .get_line = pixel_entries<Runs>::get_line,
+    .get_line_raw = pixel_entries<Runs>::get_line_raw,
+};

@@ -123,7 +123,7 @@ int vesa_set(int type)
 
     std::uint16_t mode = 0;
     if (major_version() >= 2 && screen_driver.force_banked == 0 && known_type(type)) {
-        tool_state.frame_buffer_kind = 1;
+        tool_state.frame_buffer_kind = FRAME_BUFFER_LINEAR;
         mode = vesa_find_mode(mode_sizes[type].width, mode_sizes[type].height, 8, vbe_attr_linear);
     }
     if (mode != 0) {
@@ -131,7 +131,7 @@ int vesa_set(int type)
         if (vbe_set_mode(static_cast<std::uint16_t>(mode | vbe_linear_flag)) == 0) {
             t_printf(1, "\nCouldn't set Linear Framebuffer Video Mode (%04hx), trying banked now!\n",
                      mode);
-            tool_state.frame_buffer_kind = 0;
+            tool_state.frame_buffer_kind = FRAME_BUFFER_NONE;
             mode = 0;
         }
     } else if (screen_driver.force_banked == 1) {
@@ -142,13 +142,13 @@ int vesa_set(int type)
 
     if (mode == 0 && known_type(type)) {
         mode = vesa_find_mode(mode_sizes[type].width, mode_sizes[type].height, 8, 0);
-        tool_state.frame_buffer_kind = 2;
+        tool_state.frame_buffer_kind = FRAME_BUFFER_BANKED;
     }
     if (mode == 0) {
         t_printf(0, "\nvesa-set - corresponding VESA mode not found!!!");
         return VESA_NO_VESA_MODE_FOUND;
     }
-    if (tool_state.frame_buffer_kind == 2) {
+    if (tool_state.frame_buffer_kind == FRAME_BUFFER_BANKED) {
         t_printf(1, "\nBanked Framebuffer Video Mode found: %04hx!\n", mode);
         if (vbe_set_mode(mode) == 0) {
             t_printf(0, "\nvesa-set - Failed to set VESA Banked Framebuffer Video mode %03x", mode);
@@ -157,7 +157,7 @@ int vesa_set(int type)
     }
 
     frame_buffer_size = tool_state.vbe_info->video_memory_size;
-    if (tool_state.frame_buffer_kind == 2) {
+    if (tool_state.frame_buffer_kind == FRAME_BUFFER_BANKED) {
         frame_buffer = nullptr;
         vesa_init_banks(mode);
         install_screen_entries(banked_entries);

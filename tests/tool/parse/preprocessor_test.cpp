@@ -216,7 +216,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         define_error_case{"!define\n", "Parse Error: Expecting define variable!", 1, "!define\n"},
         define_error_case{"x!define y 1\n", "Parse Error: Expecting define variable!", 2, "x!define y 1\n"},
-        define_error_case{"!define X \t\n", "Parse Error: Expecting define value!", 12, "!define X \t\n"}));
+        // The column shown is the one after the skipped white space, line end included.
+        define_error_case{"!define X\n", "Parse Error: Expecting define value!", 11, "!define X\n"},
+        define_error_case{"!define X \t\n", "Parse Error: Expecting define value!", 13, "!define X \t\n"},
+        define_error_case{"!define X\r\n", "Parse Error: Expecting define value!", 12, "!define X\r\n"}));
+
+TEST_F(preprocessor, define_without_value_on_the_last_line_shows_the_column_after_its_name)
+{
+    testing::internal::CaptureStdout();
+    run("K 1\n!define X", PARSE_DEFINE_ERROR);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              warning(2, 10, "Parse Error: Expecting define value!") + warning(2, 10, "!define X"));
+}
 
 struct runaway_case {
     const char* name;

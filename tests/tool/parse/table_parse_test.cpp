@@ -542,9 +542,16 @@ TEST_F(table_parse, incremental_parse_hands_back_ids_in_statement_order)
     EXPECT_EQ(parse_close(&stream), 0);
     EXPECT_EQ(stream, nullptr);
     EXPECT_FALSE(exists("parse.tmp"));
+    parse_error = 0;
     EXPECT_EQ(parse_close(&stream), PARSE_NO_FILE_OPEN);
+    EXPECT_EQ(parse_error, PARSE_NO_FILE_OPEN);
+    parse_error = 0;
+    EXPECT_EQ(parse_close(nullptr), PARSE_NO_FILE_OPEN);
+    EXPECT_EQ(parse_error, PARSE_NO_FILE_OPEN);
+    parse_error = 0;
     std::int32_t id = 0;
     EXPECT_EQ(parse_next(nullptr, nullptr, 0, &id), PARSE_NO_FILE_OPEN);
+    EXPECT_EQ(parse_error, PARSE_NO_FILE_OPEN);
 }
 
 TEST_F(table_parse, incremental_parse_of_a_missing_file_stores_no_stream)

@@ -317,7 +317,8 @@ TEST_P(draw_primitives_test, drawing_brackets_the_mouse_cursor)
         {"fill_rect_away", [] { fill_rect(300, 300, 5, 5, 1); }, 0},
         {"fill_rect_over", [] { fill_rect(95, 95, 10, 10, 1); }, 1},
         {"fill_rect_raw_over", [] { fill_rect_raw(95, 95, 10, 10, 1); }, 0},
-        {"frame_over", [] { draw_frame(90, 90, 20, 20, 1); }, 1},  // only the right column touches it
+        {"frame_over", [] { draw_frame(90, 90, 20, 20, 1); }, 1},  // the columns' hides nest inside
+        {"bevel_over", [] { draw_bevel(95, 95, 10, 10, 1, 2, 2); }, 1},
         {"saved_frame", [] { restore_frame(save_frame(300, 300, 5, 5, 1)); }, 2},
     };
     for (const auto& c : cases) {

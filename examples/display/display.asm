@@ -1,0 +1,211 @@
+; Shows a tarnov picture on the Atari 2600, one scanline per picture row (DASM, 4 KB cartridge).
+;
+; The picture comes in as picture.asm, written by tarnov with -r (ORG lines) and -d.byte or
+; -d.word: the playfield tables start at $fa00 and follow page by page up to $ff00 at most, and
+; a colour table, when present, stands at $f900. All code lives below $f900. make_cart.sh sets
+; the defines below with dasm -D:
+;
+;   MODE     1: PF0, PF1, PF2 once per line (20-pixel picture, or the left half of a 40-pixel
+;               one); the right half of the screen repeats the left half, as the hardware does
+;            2: reflected playfield, right half written during the line (tarnov -m2)
+;            3: repeated playfield, right half written during the line (tarnov -m3)
+;   ROWS     picture rows, 1 ... 192 (NTSC) or 1 ... 228 (PAL)
+;   UPSIDE   1: tables run from the bottom row up (tarnov's default), 0: from the top row down
+;   PAL      1: PAL frame of 312 lines with 228 picture lines, 0: NTSC, 262 and 192
+;   COLOURS  1: one COLUPF value per row in screen_pfcol, 0: every row white
+;
+; One line in MARK colour stands just above and one just below the picture, so that the picture's
+; rows can be found in a screen shot.
+
+        processor 6502
+
+        IFNCONST MODE
+MODE = 3
+        ENDIF
+        IFNCONST ROWS
+ROWS = 192
+        ENDIF
+        IFNCONST UPSIDE
+UPSIDE = 1
+        ENDIF
+        IFNCONST PAL
+PAL = 0
+        ENDIF
+        IFNCONST COLOURS
+COLOURS = 0
+        ENDIF
+
+; TIA registers
+VSYNC   = $00
+VBLANK  = $01
+WSYNC   = $02
+COLUPF  = $08
+COLUBK  = $09
+CTRLPF  = $0a
+PF0     = $0d
+PF1     = $0e
+PF2     = $0f
+
+WHITE   = $0e
+
+        IF PAL
+LINES   = 312           ; whole frame
+BLANK   = 45            ; vertical blank after the three VSYNC lines
+AREA    = 228           ; picture lines
+MARK    = $64           ; red in the PAL palette
+        ELSE
+LINES   = 262
+BLANK   = 37
+AREA    = 192
+MARK    = $44           ; red in the NTSC palette
+        ENDIF
+
+        IF ROWS < 1 || ROWS > AREA
+        ECHO "ROWS must be 1 ...", [AREA]d
+        ERR
+        ENDIF
+        IF MODE < 1 || MODE > 3
+        ECHO "MODE must be 1, 2 or 3"
+        ERR
+        ENDIF
+
+; The picture with its two marker lines sits in the middle of the picture area; the top marker
+; takes the last blank line when the picture fills the whole area.
+TOP     = BLANK + (AREA - ROWS) / 2 - 1
+BOTTOM  = LINES - 3 - TOP - 1 - ROWS - 1
+
+        IF UPSIDE
+FIRST   = ROWS - 1      ; the top row is the last value of each table
+        ELSE
+FIRST   = 0
+        ENDIF
+
+        SEG code
+        ORG $f000
+
+reset:  sei
+        cld
+        ldx #0
+        txa
+clear:  dex             ; zero page RAM and every TIA register
+        txs
+        pha
+        bne clear       ; leaves the stack pointer at $ff
+        IF MODE == 2
+        lda #1          ; reflected playfield
+        sta CTRLPF
+        ENDIF
+
+frame:  lda #2
+        sta VBLANK
+        sta VSYNC
+        sta WSYNC
+        sta WSYNC
+        sta WSYNC
+        lda #0
+        sta VSYNC
+
+        ldx #TOP
+top:    sta WSYNC
+        dex
+        bne top
+
+        ; Top marker line: every playfield bit set, in MARK colour, all written during the
+        ; horizontal blank.
+        lda #0
+        sta VBLANK
+        lda #MARK
+        sta COLUPF
+        lda #$ff
+        sta PF0
+        sta PF1
+        sta PF2
+        ldy #FIRST
+
+; One picture row per line. The cycle counts are those after each instruction, counted from the
+; start of the line (the end of WSYNC). The left half's registers are written before the beam
+; reaches them (PF0 by 22, PF1 by 28, PF2 by 38); the right half's ones after the left copy is
+; drawn and before the right copy starts. Each table lies within one page, so every indexed load
+; takes 4 cycles.
+row:    sta WSYNC       ;  0
+        IF COLOURS
+        lda screen_pfcol,y  ;  4
+        ELSE
+        lda #WHITE      ;  2
+        nop             ;  4    same timing as with a colour table
+        ENDIF
+        sta COLUPF      ;  7
+        lda screen_pf0a,y   ; 11
+        sta PF0         ; 14
+        lda screen_pf1a,y   ; 18
+        sta PF1         ; 21
+        lda screen_pf2a,y   ; 25
+        sta PF2         ; 28
+        IF MODE == 3
+        ; Repeated right half: PF0 shows again from cycle 49 on, PF1 from 54, PF2 from 65.
+        lda screen_pf0b,y   ; 32
+        nop             ; 34
+        sta PF0         ; 37    after 28, before 49
+        lda screen_pf1b,y   ; 41
+        nop             ; 43
+        sta PF1         ; 46    after 39, before 54
+        lda screen_pf2b,y   ; 50
+        nop             ; 52
+        nop             ; 54
+        sta PF2         ; 57    after 49, before 65
+        ENDIF
+        IF MODE == 2
+        ; Reflected right half: PF2 again right after its left copy (from cycle 49 on), then
+        ; PF1 from 60 and PF0 from 71. PF2 changes between its two copies, so its store must
+        ; end at exactly cycle 48: earlier cuts the left copy short, later shows the old last
+        ; pixel once more.
+        ldx screen_pf2b,y   ; 32
+        lda screen_pf0b,y   ; 36
+        sta PF0         ; 39    after 28, before 71
+        lda screen_pf1b,y   ; 43
+        nop             ; 45
+        stx PF2         ; 48    exactly
+        sta PF1         ; 51    after 39, before 60
+        ENDIF
+        IF UPSIDE
+        dey
+        cpy #$ff
+        ELSE
+        iny
+        cpy #ROWS
+        ENDIF
+        bne row
+
+        ; Bottom marker line.
+        sta WSYNC
+        lda #MARK
+        sta COLUPF
+        lda #$ff
+        sta PF0
+        sta PF1
+        sta PF2
+
+        sta WSYNC
+        lda #0
+        sta PF0
+        sta PF1
+        sta PF2
+        lda #2
+        sta VBLANK
+        ldx #BOTTOM
+bottom: sta WSYNC
+        dex
+        bne bottom
+        jmp frame
+
+        IF . > $f900
+        ECHO "display code reaches", ., "- the colour table starts at $f900"
+        ERR
+        ENDIF
+
+        INCLUDE "picture.asm"
+
+        ORG $fffa
+        .word reset     ; NMI
+        .word reset     ; RESET
+        .word reset     ; IRQ

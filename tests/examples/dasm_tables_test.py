@@ -1,0 +1,113 @@
+"""tarnov's source assembled by DASM: for every playfield mode, bytes and words, hex and binary,
+both row orders, with and without ORG lines, the bytes at every label of DASM's symbol list and
+listing equal the tables worked out from the picture's pixels.
+
+Needs TARNOV (the program) and TARNOV_FIXTURES in the environment; run by ctest.
+"""
+import itertools
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import playfield  # noqa: E402
+
+TARNOV = os.environ["TARNOV"]
+DASM = playfield.need("dasm")
+LISTED = re.compile(r"^\s*\d+\s+([0-9a-f]{4})\s+((?:[0-9a-f]{2} )+)")
+
+
+def assemble(work, source_name, with_org):
+    """Assembles the tarnov output; returns (symbols, memory {address: byte})."""
+    with open(os.path.join(work, "wrap.asm"), "w") as f:
+        f.write("        processor 6502\n")
+        if not with_org:
+            f.write("        ORG $1000\n")
+        f.write(f'        INCLUDE "{source_name}"\n')
+    run = subprocess.run([DASM, "wrap.asm", "-f3", "-owrap.bin", "-swrap.sym", "-lwrap.lst"],
+                         cwd=work, capture_output=True, text=True)
+    if run.returncode != 0:
+        playfield.fail(f"dasm status {run.returncode}:\n{run.stdout}{run.stderr}")
+    symbols = {}
+    for line in open(os.path.join(work, "wrap.sym")):
+        parts = line.split()
+        if len(parts) >= 2 and not line.startswith("---"):
+            symbols[parts[0]] = int(parts[1], 16)
+    image = open(os.path.join(work, "wrap.bin"), "rb").read()
+    origin = min(symbols.values()) if symbols else 0
+    memory = {origin + i: b for i, b in enumerate(image)}
+    # The listing shows the first bytes of each data line at its address: they must be the
+    # bytes of the image there too.
+    for line in open(os.path.join(work, "wrap.lst")):
+        m = LISTED.match(line)
+        if m:
+            address = int(m.group(1), 16)
+            for i, b in enumerate(m.group(2).split()):
+                if memory.get(address + i) != int(b, 16):
+                    playfield.fail(f"listing and image differ at ${address + i:04x}: {line.strip()}")
+    return symbols, memory, origin, len(image)
+
+
+def check(case, work, picture, rows, mode, words, binary, upside_down, per_line, with_org,
+          comments, background):
+    mode_bits = (128 if binary else 0) | (64 if words else 0) | (32 if upside_down else 0) | per_line
+    args = [TARNOV, picture, "out.asm", f"-m{mode}", f"-o{mode_bits}",
+            "-d.word" if words else "-d.byte"]
+    args += ["-r"] if with_org else []
+    args += ["-c"] if comments else []
+    args += [f"-b{background}"] if background else []
+    run = subprocess.run(args, cwd=work, capture_output=True)
+    if run.returncode != 0:
+        playfield.fail(f"{case}: tarnov status {run.returncode}: {run.stdout!r}")
+    symbols, memory, origin, size = assemble(work, "out.asm", with_org)
+
+    tables = playfield.expected_tables(rows, mode, upside_down, words)
+    wanted = {"screen_pf" + suffix for suffix, _, _ in tables}
+    if set(symbols) != wanted:
+        playfield.fail(f"{case}: symbols {sorted(symbols)}, expected {sorted(wanted)}")
+    address = 0x1000
+    end = origin
+    for suffix, page, data in tables:
+        label = "screen_pf" + suffix
+        if with_org:
+            address = page << 8
+        if symbols[label] != address:
+            playfield.fail(f"{case}: {label} at ${symbols[label]:04x}, expected ${address:04x}")
+        if any(address + i not in memory for i in range(len(data))):
+            playfield.fail(f"{case}: {label} has fewer than its {len(data)} bytes")
+        got = bytes(memory[address + i] for i in range(len(data)))
+        if got != data:
+            playfield.fail(f"{case}: {label} holds {got.hex()}, expected {data.hex()}")
+        address += len(data)
+        end = address
+    # Nothing but the tables: the image ends with the last one.
+    if origin + size != end:
+        playfield.fail(f"{case}: image ends at ${origin + size:04x}, the last table at ${end:04x}")
+
+
+def main():
+    pictures = [("walk40.pcx", 1), ("walk40.pcx", 2), ("walk40.pcx", 3), ("walk20.pcx", 2)]
+    count = 0
+    with tempfile.TemporaryDirectory(prefix="tarnov_dasm_") as work:
+        for (name, mode), words, binary, upside_down, with_org in itertools.product(
+                pictures, (False, True), (False, True), (False, True), (False, True)):
+            count += 1
+            per_line = (1, 4, 15)[count % 3]
+            comments = count % 2 == 0
+            # Colour 3 as background in some runs: colour 0 then counts as on.
+            background = 3 if count % 5 == 0 else 0
+            picture = playfield.fixture(name)
+            rows = playfield.pixels_on(picture, background)
+            case = (f"{name} -m{mode} {'word' if words else 'byte'} {'binary' if binary else 'hex'}"
+                    f" {'upside down' if upside_down else 'top down'} {per_line} per line"
+                    f"{' ORG' if with_org else ''}{' comments' if comments else ''}"
+                    f"{f' background {background}' if background else ''}")
+            check(case, work, picture, rows, mode, words, binary, upside_down, per_line, with_org,
+                  comments, background)
+    print(f"{count} conversions assembled and checked")
+
+
+if __name__ == "__main__":
+    main()

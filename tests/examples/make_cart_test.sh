@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# scripts/make_cart.sh refuses what it cannot make and says why in one line: pictures taller
+# than a frame's picture area, a missing tarnov, an unknown option of its own, a conversion
+# tarnov refuses. The largest pictures each frame takes are accepted.
+# Needs TARNOV, TARNOV_FIXTURES and TARNOV_SOURCE_DIR in the environment; run by ctest.
+set -uo pipefail
+script=$TARNOV_SOURCE_DIR/scripts/make_cart.sh
+pictures=$TARNOV_FIXTURES/examples
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarnov_make_cart_XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# refused NAME PATTERN PICTURE [options]: non-zero status, no image, and the last line on
+# standard error matches PATTERN; when tarnov did not run, that line is all there is.
+refused() {
+    local name=$1 pattern=$2 picture=$3
+    shift 3
+    rm -f "$work/out.bin"
+    "$script" "$picture" "$work/out.bin" "$@" >"$work/stdout" 2>"$work/stderr"
+    local status=$?
+    if [ $status -eq 0 ] || [ -e "$work/out.bin" ] || ! tail -n 1 "$work/stderr" | grep -q -- "$pattern" \
+            || { [ "${TARNOV_RAN:-0}" -eq 0 ] && [ "$(wc -l <"$work/stderr")" -ne 1 ]; }; then
+        echo "FAIL $name: status $status, standard error:"
+        cat "$work/stderr"
+        [ ! -e "$work/out.bin" ] || echo "(and an image was left behind)"
+        failed=1
+    fi
+}
+
+refused "193 rows in NTSC" "the picture has 193 rows, more than the 192 picture lines of an NTSC frame" \
+    "$pictures/over_ntsc.pcx"
+refused "228 rows in NTSC" "228 rows, more than the 192 picture lines of an NTSC frame" "$pictures/full_pal.pcx" -m2
+refused "229 rows in PAL" "229 rows, more than the 228 picture lines of a PAL frame" "$pictures/over_pal.pcx" --pal
+TARNOV=$work/none refused "no tarnov" "no tarnov at $work/none" "$pictures/walk40.pcx"
+refused "unknown own option" "unknown option --secam" "$pictures/walk40.pcx" --secam
+refused "no picture" "no picture $work/none.pcx" "$work/none.pcx"
+TARNOV_RAN=1 refused "tarnov refusing -m4" "tarnov failed with status 11" "$pictures/walk40.pcx" -m4
+grep -q "Unkown playfield mode: 4" "$work/stderr" || { echo "FAIL: tarnov's message not shown"; failed=1; }
+
+for standard in ntsc pal; do
+    if ! "$script" "$pictures/full_$standard.pcx" "$work/$standard.bin" "--$standard" >"$work/stdout" 2>"$work/stderr" \
+            || [ "$(stat -c %s "$work/$standard.bin" 2>/dev/null)" != 4096 ]; then
+        echo "FAIL: full_$standard.pcx not made into a 4 KB image:"
+        cat "$work/stderr"
+        failed=1
+    fi
+done
+[ $failed -ne 0 ] || echo "make_cart.sh refusals and limits as expected"
+exit $failed
