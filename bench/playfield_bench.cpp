@@ -44,7 +44,7 @@ void encode_rows(benchmark::State& state)
     for (auto _ : state) {
         std::size_t index = 0;
         for (int y = 0; y < picture_height; ++y) {
-            std::string comment = encode_playfield_row(y, picture_width, mode, 0, playfield.data(), index);
+            std::string comment = encode_playfield_row(screen_driver.get_pixel, y, picture_width, mode, 0, playfield.data(), index);
             benchmark::DoNotOptimize(comment.data());
         }
         benchmark::ClobberMemory();

@@ -8,16 +8,22 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "converter/colour_table.h"
 #include "converter/options.h"
 #include "converter/output_file.h"
+#include "converter/playfield_blocks.h"
 #include "converter/playfield_encoder.h"
+#include "converter/preview_picture.h"
 #include "converter/source_writer.h"
 #include "converter/usage.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/error_codes.h"
 #include "tool/core/tool_init.h"
 #include "tool/picture/pcx_reader.h"
+#include "tool/screen/palette_store.h"
+#include "tool/screen/screen_driver.h"
 #include "tool/screen/vesa_mode.h"
 
 namespace {
@@ -70,6 +76,11 @@ int tarnov_main(int argc, char** argv)
     if (const int status = parse_options(argv); status != 0)
         return status;
     const convert_options_record& options = convert_options;
+    if (!options.preview_file.empty() && preview_would_overwrite(options.preview_file.c_str(), infile, outfile)) {
+        std::printf("\nPreview file \"%s\" must differ from infile and outfile!\n", options.preview_file.c_str());
+        std::fflush(stdout);
+        return 13;
+    }
 
     tool_log_init();
     tool_init();
@@ -97,7 +108,8 @@ int tarnov_main(int argc, char** argv)
 
     // A picture whose y_max lies below y_min has no rows: its source holds the labels only.
     const int rows = height > 0 ? height : 0;
-    const std::size_t playfield_size = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) + 7;
+    const int stride = playfield_stride(width, options.playfield_mode);
+    const std::size_t playfield_size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows);
     std::unique_ptr<std::uint8_t[]> playfield(new (std::nothrow) std::uint8_t[playfield_size]);
     if (!playfield)
         return stop(5, "\nOut of memory, couldn't allocate %i bytes.\n", static_cast<int>(playfield_size));
@@ -107,19 +119,30 @@ int tarnov_main(int argc, char** argv)
         return stop(6, "\nCouldn't open output file \"%s\".\n", outfile);
 
     source_output out{out_file.stream(), false};
-    const int stride = playfield_stride(width, options.playfield_mode);
     std::size_t index = 0;
     for (int y = 0; y < rows; ++y) {
-        const std::string comment = encode_playfield_row(y, width, options.playfield_mode,
+        const std::string comment = encode_playfield_row(screen_driver.get_pixel, y, width, options.playfield_mode,
                                                          options.background, playfield.get(), index);
         if (options.comment)
             write_line(out, comment);
     }
-    write_source(out, options, playfield.get(), stride, rows);
+    std::vector<std::uint8_t> colours;
+    if (options.colour_table != COLOUR_TABLE_OFF)
+        colours = colour_table_values(screen_driver.get_pixel, rows,
+                                      playfield_layout_for(stride, options.playfield_mode).pixels,
+                                      options.background, palette_store, options.colour_table);
+    write_source(out, options, playfield.get(), stride, rows, colours.data());
 
     // Success only when every byte has reached the file; otherwise the previous output stays.
     if (!out_file.finish(out.failed))
         return stop(6, "\nCouldn't write output file \"%s\".\n", outfile);
+    if (!options.preview_file.empty()) {
+        const preview_source shown{playfield.get(), stride, options.playfield_mode, rows,
+                                   colours.empty() ? nullptr : colours.data(), options.colour_table};
+        const preview_result result = write_preview(options.preview_file.c_str(), shown);
+        if (result != preview_result::written)
+            return stop(14, preview_failure_format(result), options.preview_file.c_str());
+    }
     vesa_text_mode();
     tool_deinit();
     return 0;

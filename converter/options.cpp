@@ -143,6 +143,24 @@ int parse_options(char** argv)
                 return 11;
             }
             break;
+        case 't':
+        case 'T':
+            o.colour_table = option_decimal(value);
+            if (o.colour_table < COLOUR_TABLE_OFF || o.colour_table > COLOUR_TABLE_PAL) {
+                std::printf("\nUnknown colour table: %i (0 none, 1 NTSC, 2 PAL)!\n", o.colour_table);
+                std::fflush(stdout);
+                return 12;
+            }
+            break;
+        case 'v':
+        case 'V':
+            o.preview_file = value;
+            if (o.preview_file.empty()) {
+                std::printf("\nPreview file name missing after -v!\n");
+                std::fflush(stdout);
+                return 13;
+            }
+            break;
         default:
             return refuse(letter);
         }
@@ -152,11 +170,16 @@ int parse_options(char** argv)
     return 0;
 }
 
+std::string label_text(const convert_options_record& options, const char* suffix)
+{
+    return options.name_prefix + suffix + options.name_post + "\n";
+}
+
 void build_derived_options()
 {
     convert_options_record& o = convert_options;
     o.data_statement = (o.mode_bits & MODE_WORD) != 0 ? o.word_statement : o.byte_statement;
     static const char* const suffixes[6] = {"0a", "1a", "2a", "0b", "1b", "2b"};
     for (int i = 0; i < 6; ++i)
-        o.labels[i] = o.name_prefix + suffixes[i] + o.name_post + "\n";
+        o.labels[i] = label_text(o, suffixes[i]);
 }

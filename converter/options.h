@@ -8,6 +8,11 @@ inline constexpr int PLAYFIELD_MIRROR = 1;       // only the left 20 pixels: PF0
 inline constexpr int PLAYFIELD_MIRROR_MODE = 2;  // right half PF2, PF1, PF0 (reflected playfield)
 inline constexpr int PLAYFIELD_DOUBLE_MODE = 3;  // right half PF0, PF1, PF2 (repeated playfield)
 
+// Colour tables of -t: which console palette the row colours are matched against.
+inline constexpr int COLOUR_TABLE_OFF = 0;
+inline constexpr int COLOUR_TABLE_NTSC = 1;
+inline constexpr int COLOUR_TABLE_PAL = 2;
+
 // Bits of mode_bits; bits 0 ... 3 hold the number of values per data line.
 inline constexpr int MODE_BINARY = 0x80;
 inline constexpr int MODE_WORD = 0x40;
@@ -30,6 +35,8 @@ struct convert_options_record {
     int playfield_mode = PLAYFIELD_DOUBLE_MODE;
     std::string name_prefix = "screen_pf";
     std::string name_post = ":";
+    int colour_table = COLOUR_TABLE_OFF;  // -t#: a block of one colour value per row
+    std::string preview_file;             // -vFILE: a picture of what the console shows; empty: none
 
     // Derived once all options are read.
     std::string data_statement = "DB";
@@ -51,8 +58,12 @@ std::string binary_digits(unsigned value);
 
 // Parses argv[3] up to the terminating null entry into convert_options, printing the messages of
 // refused options and of -o. Returns 0 to go on, or the exit status the process ends with:
-// 1 help, 2 unknown or malformed option, 10 no values per line, 11 unknown playfield mode.
+// 1 help, 2 unknown or malformed option, 10 no values per line, 11 unknown playfield mode,
+// 12 unknown colour table, 13 preview file name missing.
 [[nodiscard]] int parse_options(char** argv);
+
+// A label line: name_prefix + suffix + name_post + "\n".
+std::string label_text(const convert_options_record& options, const char* suffix);
 
 // Builds the data statement and the six label texts from the option values.
 void build_derived_options();

@@ -1,27 +1,12 @@
 // Assembler source writer: the playfield buffer as ORG, label and DB/DW data lines.
 #include "converter/source_writer.h"
 
+#include <cstdio>
 #include <vector>
 
+#include "converter/playfield_blocks.h"
+
 namespace {
-
-// ORG line texts of the six blocks: each block starts its own 256-byte page from $fa00 on.
-const char* const org_lines[6] = {"ORG $fa00\n", "ORG $fb00\n", "ORG $fc00\n",
-                                  "ORG $fd00\n", "ORG $fe00\n", "ORG $ff00\n"};
-
-// Index into convert_options.labels ("0a", "1a", "2a", "0b", "1b", "2b") of each block: the
-// label always names the register whose bytes follow.
-int label_index(int block, int playfield_mode)
-{
-    if (block < 3)
-        return block;
-    if (block == 4)
-        return 4;  // "1b"
-    const bool mirror = playfield_mode == PLAYFIELD_MIRROR_MODE;
-    if (block == 3)
-        return mirror ? 5 : 3;  // PF2 right in mode 2, PF0 right in mode 3
-    return mirror ? 3 : 5;      // block 6: PF0 right in mode 2, PF2 right in mode 3
-}
 
 constexpr char hex_digits[] = "0123456789abcdef";
 
@@ -54,14 +39,16 @@ bool write_line(source_output& out, const std::string& line)
 }
 
 bool write_source(source_output& out, const convert_options_record& options,
-                  const std::uint8_t* playfield, int stride, int height)
+                  const std::uint8_t* playfield, int stride, int height,
+                  const std::uint8_t* colours)
 {
     const int bits = options.mode_bits & 255;
     const bool binary = (bits & MODE_BINARY) != 0;
     const bool word = (bits & MODE_WORD) != 0;
     const bool upside_down = (bits & MODE_UPSIDE_DOWN) != 0;
     const int per_line = bits & MODE_VALUES_PER_LINE;
-    const int blocks = stride == 6 ? 6 : 3;
+    const playfield_layout layout = playfield_layout_for(stride, options.playfield_mode,
+                                                         options.colour_table != COLOUR_TABLE_OFF);
     const std::string before(options.indent_before > 0 ? static_cast<std::size_t>(options.indent_before) : 0, ' ');
     const std::string after(options.indent_after > 0 ? static_cast<std::size_t>(options.indent_after) : 0, ' ');
     const std::string statement_start = before + options.data_statement + after;
@@ -73,14 +60,20 @@ bool write_source(source_output& out, const convert_options_record& options,
         order.push_back(upside_down ? height - 1 - i : i);
 
     std::string line;
-    for (int block = 0; block < blocks; ++block) {
-        if (options.org)
-            write_line(out, before + org_lines[block]);
-        write_line(out, options.labels[label_index(block, options.playfield_mode)]);
+    for (int b = 0; b < layout.count; ++b) {
+        const playfield_block& block = layout.blocks[static_cast<std::size_t>(b)];
+        if (options.org) {
+            char org_line[16];
+            std::snprintf(org_line, sizeof org_line, "ORG $%04x\n", static_cast<unsigned>(block.org));
+            write_line(out, before + org_line);
+        }
+        write_line(out, label_text(options, block.suffix));
 
         const auto byte_of = [&](int row) {
+            if (block.row_byte == colour_column)
+                return colours[row];
             return playfield[static_cast<std::size_t>(row) * static_cast<std::size_t>(stride) +
-                             static_cast<std::size_t>(block)];
+                             static_cast<std::size_t>(block.row_byte)];
         };
         std::size_t next = 0;
         while (next < order.size()) {

@@ -18,7 +18,10 @@ struct source_output {
 // written. Returns false once any write has failed.
 bool write_line(source_output& out, const std::string& line);
 
-// Writes blocks 1 ... 3 (stride 3) or 1 ... 6 (stride 6) of the playfield buffer, which holds
-// height rows of stride bytes. Returns false when a write failed.
+// Writes the blocks of the playfield buffer, which holds height rows of stride bytes: PF0, PF1,
+// PF2 of the left half (stride 3), then those of the right half (stride 6). When
+// options.colour_table is on, the colour table block comes first with the height values of
+// colours. Returns false when a write failed.
 bool write_source(source_output& out, const convert_options_record& options,
-                  const std::uint8_t* playfield, int stride, int height);
+                  const std::uint8_t* playfield, int stride, int height,
+                  const std::uint8_t* colours = nullptr);

@@ -41,6 +41,14 @@ void print_usage()
         "\n-nSTRING string for pre data name (default==\"screen_pf\")",
         "\n",
         "\n-pSTRING string for post data name (default==\":\")",
+        // Options beyond the original set.
+        "\n",
+        "\n-t# colour table, one colour per row, before the playfield data (decimal number):",
+        "\n             : 0 (default) == no colour table",
+        "\n             : 1           == NTSC colours",
+        "\n             : 2           == PAL colours",
+        "\n",
+        "\n-vFILE write a preview picture of the playfield (PCX, PNG when FILE ends in .png)",
     };
     for (const char* piece : pieces)
         std::fputs(piece, stdout);

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     convert_options_reset();
     const int status = parse_options(argv.data());
     if (status != 0) {
-        if (status != 1 && status != 2 && status != 10 && status != 11)
+        if (status != 1 && status != 2 && status != 10 && status != 11 && status != 12 && status != 13)
             std::abort();
         return 0;
     }
@@ -68,8 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> playfield(static_cast<std::size_t>(stride) * height);
     for (std::size_t i = 0; i < playfield.size(); ++i)
         playfield[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    const std::uint8_t colours[height] = {0x0e, 0x44, 0x00, 0xfe, 0x86};
     source_output out{sink, false};
-    if (!write_source(out, options, playfield.data(), stride, height))
+    if (!write_source(out, options, playfield.data(), stride, height, colours))
         std::abort();
     return 0;
 }

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const usage_text =
+// The usage text of the original option set, byte for byte, then the lines of -t and -v.
+const char* const original_usage_text =
     "Usage: tarnov <infile> <outfile> [options]\n"
     "\n-h Help\n-H Help\n-? Help\n"
     "\n-1# number of indent spaces before DATA statement (8==default)\n"
@@ -38,6 +39,13 @@ const char* const usage_text =
     "\n             : 3 (default) == PLAYFIELD_DOUBLE_MODE (playfields 012012)\n"
     "\n-nSTRING string for pre data name (default==\"screen_pf\")\n"
     "\n-pSTRING string for post data name (default==\":\")";
+const std::string usage_text = std::string(original_usage_text) +
+    "\n"
+    "\n-t# colour table, one colour per row, before the playfield data (decimal number):"
+    "\n             : 0 (default) == no colour table"
+    "\n             : 1           == NTSC colours"
+    "\n             : 2           == PAL colours\n"
+    "\n-vFILE write a preview picture of the playfield (PCX, PNG when FILE ends in .png)";
 
 TEST_F(conversion_run, too_few_arguments_echo_the_command_line_and_print_the_usage)
 {

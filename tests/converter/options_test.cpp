@@ -66,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{{"-o33", "-m7", "-q"}, 11, "\nModebits set: 00100001\nUnkown playfield mode: 7"},
         refused_case{{"-110001"}, 2, "\nIndent of 10001 spaces too large, at most 10000 allowed!\n"},
         refused_case{{"-299999999999"}, 2,
-                     "\nIndent of 2147483647 spaces too large, at most 10000 allowed!\n"}));
+                     "\nIndent of 2147483647 spaces too large, at most 10000 allowed!\n"},
+        refused_case{{"-t3"}, 12, "\nUnknown colour table: 3 (0 none, 1 NTSC, 2 PAL)!\n"},
+        refused_case{{"-c", "/T-1", "-x"}, 12, "\nUnknown colour table: -1 (0 none, 1 NTSC, 2 PAL)!\n"},
+        refused_case{{"-v"}, 13, "\nPreview file name missing after -v!\n"},
+        refused_case{{"-vp.pcx", "-V"}, 13, "\nPreview file name missing after -v!\n"}));
 
 TEST(options, help_letters_print_the_usage_text_and_end_with_status_1)
 {
@@ -194,6 +198,26 @@ TEST(options, background_outside_the_colour_range_is_kept)
 {
     ASSERT_EQ(parse({"-b256"}).status, 0);
     EXPECT_EQ(convert_options.background, 256);
+}
+
+TEST(options, colour_table_and_preview_file)
+{
+    ASSERT_EQ(parse({}).status, 0);
+    EXPECT_EQ(convert_options.colour_table, COLOUR_TABLE_OFF);
+    EXPECT_EQ(convert_options.preview_file, "");
+    const struct {
+        const char* arg;
+        int table;
+    } tables[] = {{"-t0", COLOUR_TABLE_OFF}, {"-t", COLOUR_TABLE_OFF}, {"-t1", COLOUR_TABLE_NTSC},
+                  {"-T2x", COLOUR_TABLE_PAL}, {":t 1", COLOUR_TABLE_NTSC}};
+    for (const auto& c : tables) {
+        const parse_result r = parse({c.arg});
+        ASSERT_EQ(r.status, 0) << c.arg;
+        EXPECT_EQ(r.output, "") << c.arg;
+        EXPECT_EQ(convert_options.colour_table, c.table) << c.arg;
+    }
+    ASSERT_EQ(parse({"-vfirst.png", "/Vsecond view.PCX"}).status, 0);
+    EXPECT_EQ(convert_options.preview_file, "second view.PCX");
 }
 
 }  // namespace

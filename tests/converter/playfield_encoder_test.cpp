@@ -1,4 +1,4 @@
-// Playfield encoding of single rows, read through a stand-in get_pixel entry.
+// Playfield encoding of single rows, read through a stand-in pixel reader.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 
 #include "converter/options.h"
 #include "converter/playfield_encoder.h"
-#include "tool/screen/screen_driver.h"
 
 namespace {
 
@@ -28,13 +27,7 @@ int fake_get_pixel(std::uint16_t x, std::uint16_t y)
 
 class playfield_encoder : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        fake = fake_screen{};
-        saved = screen_driver.get_pixel;
-        screen_driver.get_pixel = fake_get_pixel;
-    }
-    void TearDown() override { screen_driver.get_pixel = saved; }
+    void SetUp() override { fake = fake_screen{}; }
 
     // Encodes row y with the given pixels on (colour 1 on background 0).
     std::string encode(int width, int mode, std::set<int> on, int y = 1, int background = 0)
@@ -43,10 +36,9 @@ protected:
             fake.pixels[y][x] = 1;
         bytes.assign(8, 0xEE);
         index = 1;
-        return encode_playfield_row(y, width, mode, background, bytes.data(), index);
+        return encode_playfield_row(fake_get_pixel, y, width, mode, background, bytes.data(), index);
     }
 
-    int (*saved)(std::uint16_t, std::uint16_t) = nullptr;
     std::vector<std::uint8_t> bytes;
     std::size_t index = 0;
 };

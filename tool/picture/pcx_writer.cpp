@@ -1,7 +1,9 @@
-// The PCX writer: header, run-length encoded rows read from the screen, palette trailer.
+// The PCX writer: header, run-length encoded rows, palette trailer; rows read from the screen or
+// taken from memory.
 #include "tool/picture/pcx_writer.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -14,6 +16,8 @@
 #include "tool/screen/palette_store.h"
 
 namespace {
+
+constexpr int palette_bytes = palette_entries * 3;
 
 void put16(std::uint8_t* at, int value)
 {
@@ -43,17 +47,18 @@ void encode_row(const std::uint8_t* row, int width, std::FILE* file)
     }
 }
 
-}  // namespace
-
-int pcx_save(int x, int y, int w, int h, const char* name)
+int fail()
 {
-    if (w <= 0 || h <= 0)
-        return 1;
-    if (w > row_buffer_size)
-        w = row_buffer_size;
-    if (h > 65536)
-        h = 65536;  // y_max is a 16-bit field
+    tool_state.pcx_status = FILE_OPEN_ERROR;
+    return FILE_OPEN_ERROR;
+}
 
+// Writes the whole file: header for w x h, the rows that row(i) delivers for i = 0 ... h - 1,
+// the byte 12 and the 8-bit palette that palette(buffer) fills in once the rows are written.
+// Returns 0 or FILE_OPEN_ERROR (also in pcx_status).
+template <typename row_source, typename palette_source>
+int write_pcx(const char* name, int w, int h, row_source row, palette_source palette)
+{
     std::uint8_t header[pcx_header_size] = {};
     header[0] = 10;  // manufacturer
     header[1] = 5;   // version 3.0 with a 256-colour palette
@@ -66,30 +71,61 @@ int pcx_save(int x, int y, int w, int h, const char* name)
     header[65] = 1;         // planes
     put16(header + 66, w);  // bytes per row, odd widths included
     put16(header + 68, 1);  // palette info
+
+    file_handle file(name != nullptr ? std::fopen(name, "w+b") : nullptr);
+    if (file == nullptr)
+        return fail();
+    std::fwrite(header, 1, sizeof header, file.get());
+    for (int i = 0; i < h; ++i)
+        encode_row(row(i), w, file.get());
+    std::uint8_t trailer[palette_bytes] = {};
+    palette(trailer);
+    std::fputc(12, file.get());
+    std::fwrite(trailer, 1, sizeof trailer, file.get());
+    // A file that could not be written whole is reported, not passed off as saved.
+    const bool failed = std::ferror(file.get()) != 0;
+    if (std::fclose(file.release()) != 0 || failed)
+        return fail();
+    return 0;
+}
+
+}  // namespace
+
+int pcx_save(int x, int y, int w, int h, const char* name)
+{
+    if (w <= 0 || h <= 0)
+        return 1;
+    if (w > row_buffer_size)
+        w = row_buffer_size;
+    if (h > 65536)
+        h = 65536;  // y_max is a 16-bit field
     tool_state.row_length = static_cast<std::uint16_t>(w);
     tool_state.row_data = row_buffer;
 
-    file_handle file(name != nullptr ? std::fopen(name, "w+b") : nullptr);
-    if (file == nullptr) {
-        tool_state.pcx_status = FILE_OPEN_ERROR;
-        return FILE_OPEN_ERROR;
-    }
-    std::fwrite(header, 1, sizeof header, file.get());
-    for (int i = 0; i < h; ++i) {
+    const auto screen_row = [x, y, w](int i) {
         mem_pic_rows::read_screen_row(x, static_cast<long long>(y) + i, w, row_buffer, true);
-        encode_row(row_buffer, w, file.get());
-    }
-    std::uint8_t palette[palette_entries * 3] = {};
-    get_palette_range(0, palette_entries, palette);
-    for (std::uint8_t& component : palette)
-        component = static_cast<std::uint8_t>(component << 2);
-    std::fputc(12, file.get());
-    std::fwrite(palette, 1, sizeof palette, file.get());
-    // A file that could not be written whole is reported, not passed off as saved.
-    const bool failed = std::ferror(file.get()) != 0;
-    if (std::fclose(file.release()) != 0 || failed) {
-        tool_state.pcx_status = FILE_OPEN_ERROR;
-        return FILE_OPEN_ERROR;
-    }
-    return 0;
+        return static_cast<const std::uint8_t*>(row_buffer);
+    };
+    // The toolkit's palette, its 6-bit components shifted left by two.
+    const auto current_palette = [](std::uint8_t* trailer) {
+        get_palette_range(0, palette_entries, trailer);
+        for (int i = 0; i < palette_bytes; ++i)
+            trailer[i] = static_cast<std::uint8_t>(trailer[i] << 2);
+    };
+    return write_pcx(name, w, h, screen_row, current_palette);
+}
+
+int pcx_save_pixels(const char* name, int w, int h, const std::uint8_t* pixels,
+                    const std::uint8_t* palette)
+{
+    // x_max and line_bytes are 16-bit fields, y_max too.
+    if (w <= 0 || h <= 0 || w > 65535 || h > 65536 || pixels == nullptr || palette == nullptr)
+        return 1;
+    const auto memory_row = [pixels, w](int i) {
+        return pixels + static_cast<std::size_t>(i) * static_cast<std::size_t>(w);
+    };
+    const auto given_palette = [palette](std::uint8_t* trailer) {
+        std::copy(palette, palette + palette_bytes, trailer);
+    };
+    return write_pcx(name, w, h, memory_row, given_palette);
 }

@@ -260,4 +260,61 @@ TEST_F(pcx_writer_test, other_decoders_see_our_pixels_and_palette)
             ASSERT_EQ(rgb[i * 3 + k], expected_palette[area[i] * 3 + k]) << "pixel " << i;
 }
 
+// Pictures from memory go through the same encoder: the oracle picture held in memory with the
+// palette of the screen save gives the very file that other decoders were checked on.
+TEST_F(pcx_writer_test, picture_in_memory_gives_the_same_file_as_the_screen)
+{
+    draw_oracle_picture();
+    const pixels area = screen_rect(17, 33, 101, 6);
+    pixels palette;
+    for (std::uint8_t c : test_palette())
+        palette.push_back(static_cast<std::uint8_t>(c * 4));
+    tool_state.row_length = 3;
+    ASSERT_EQ(pcx_save_pixels(out.c_str(), 101, 6, area.data(), palette.data()), 0);
+    EXPECT_EQ(read_bytes(out), read_bytes(writer_fixture("oracle.pcx")));
+    EXPECT_EQ(tool_state.row_length, 3) << "the shared row state is left alone";
+}
+
+// Taller than the screen and with 8-bit components the 6-bit store cannot hold.
+TEST_F(pcx_writer_test, picture_in_memory_may_be_taller_than_the_screen)
+{
+    const int w = 160, h = 2048;
+    pixels picture(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>((x / 4 + y) % 7 == 0 ? 200 : y % 3);
+    pixels palette(768);
+    for (int i = 0; i < 768; ++i)
+        palette[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i % 256);
+    ASSERT_EQ(pcx_save_pixels(out.c_str(), w, h, picture.data(), palette.data()), 0);
+    const pixels file = read_bytes(out);
+    ASSERT_GT(file.size(), 128u + 769u);
+    EXPECT_EQ(pixels(file.begin() + 8, file.begin() + 12), (pixels{159, 0, 0xFF, 0x07}));
+    EXPECT_EQ(pixels(file.end() - 768, file.end()), palette);
+    // Our reader decodes the rows back from the file.
+    ASSERT_EQ(pcx_open(out.c_str()), 0);
+    for (int y = 0; y < h; ++y) {
+        pcx_read_row();
+        ASSERT_EQ(pixels(row_buffer, row_buffer + w),
+                  pixels(picture.begin() + static_cast<std::ptrdiff_t>(y) * w,
+                         picture.begin() + static_cast<std::ptrdiff_t>(y + 1) * w))
+            << "row " << y;
+    }
+    EXPECT_EQ(pcx_close(), 0);
+}
+
+TEST_F(pcx_writer_test, picture_in_memory_outside_the_header_or_unwritable)
+{
+    const pixels picture(4, 1);
+    const pixels palette(768, 0);
+    EXPECT_EQ(pcx_save_pixels(out.c_str(), 0, 1, picture.data(), palette.data()), 1);
+    EXPECT_EQ(pcx_save_pixels(out.c_str(), 65536, 1, picture.data(), palette.data()), 1);
+    EXPECT_EQ(pcx_save_pixels(out.c_str(), 1, 65537, picture.data(), palette.data()), 1);
+    EXPECT_FALSE(fs::exists(out));
+    tool_state.pcx_status = 0;
+    EXPECT_EQ(pcx_save_pixels(dir.file("no/such/dir.pcx").c_str(), 2, 2, picture.data(), palette.data()),
+              FILE_OPEN_ERROR);
+    EXPECT_EQ(tool_state.pcx_status, FILE_OPEN_ERROR);
+}
+
 }  // namespace
