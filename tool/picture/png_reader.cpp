@@ -157,8 +157,11 @@ int decode_scanlines(spng_ctx* context, bool interlaced, const pixel_rule& rule,
             row[x] = static_cast<std::uint8_t>(index);
         }
         if (decoded == SPNG_EOI)
-            return NO_ERROR;
+            break;
     }
+    // The rest of the file to its end chunk, so that the checksum of the last image data chunk
+    // and the chunks behind it are checked as well: a damaged file is refused, not half taken.
+    return spng_decode_chunks(context) == 0 ? NO_ERROR : PICTURE_FILE_BROKEN;
 }
 
 // The decode behind png_decode; on failure the caller empties the picture.
