@@ -53,6 +53,9 @@ public:
         return block_[pos_++];
     }
 
+    // True once every byte of the file has been taken.
+    bool exhausted() const { return ended_ && pos_ == held_; }
+
 private:
     std::FILE* file_;
     std::uint8_t block_[4096] = {};
@@ -61,12 +64,18 @@ private:
     bool ended_ = false;
 };
 
-// Decodes one row of total bytes; the excess of a run beyond the row is dropped.
+// Decodes one row of total bytes; the excess of a run beyond the row is dropped. Once the data
+// is used up the rest of the row is 0 at once, so that a short file declaring long rows costs
+// no loop over bytes it does not have.
 void decode_row(byte_source& source, std::vector<std::uint8_t>& row)
 {
     const std::size_t total = row.size();
     std::size_t done = 0;
     while (done < total) {
+        if (source.exhausted()) {
+            std::memset(row.data() + done, 0, total - done);
+            return;
+        }
         const std::uint8_t first = source.next();
         std::size_t count = 1;
         std::uint8_t value = first;
@@ -163,8 +172,12 @@ int decode(const char* name, decoded_picture& picture)
     }
     byte_source source(file.get());
     color_numbering numbering;
+    bool zero_rows = false;  // the data is used up and the row buffer holds zeros
     for (int y = 0; y < picture.rows; ++y) {
-        decode_row(source, data);
+        if (!zero_rows) {
+            zero_rows = source.exhausted();
+            decode_row(source, data);
+        }
         if (const int taken = take_row(header, kind, data, numbering, picture, y); taken != 0)
             return taken;
     }
