@@ -13,6 +13,7 @@
 #include "converter/colour_table.h"
 #include "converter/options.h"
 #include "converter/output_file.h"
+#include "converter/picture_load.h"
 #include "converter/playfield_blocks.h"
 #include "converter/playfield_encoder.h"
 #include "converter/preview_picture.h"
@@ -93,11 +94,11 @@ int tarnov_main(int argc, char** argv)
     // A failed mode set leaves no graphics mode active, and the picture load reports it.
     (void)vesa_set(0);
 
-    if (pcx_load(infile, 0, 0) != 0)
-        return stop(3, "Error loading picture file \"%s\"\n", infile);
+    int width = 0;
+    int height = 0;
+    if (const int loaded = picture_load(infile, width, height); loaded != 0)
+        return stop(3, picture_load_message(loaded), infile);
 
-    const int width = static_cast<int>(pcx_header.x_max) - static_cast<int>(pcx_header.x_min) + 1;
-    const int height = static_cast<int>(pcx_header.y_max) - static_cast<int>(pcx_header.y_min) + 1;
     std::printf("\nPicture size: %ix%i", width, height);
     std::fflush(stdout);
 

@@ -103,6 +103,8 @@ TEST(error_names, every_code_has_its_identifier_as_name)
         {1102, "EDIT_BUTTON_CREATION_FAILED"},
         {1103, "EDIT_NO_LOG_WINDOW"},
         {1200, "LIST_OBJECT_NOT_FOUND"},
+        {1300, "PICTURE_FILE_BROKEN"},
+        {1301, "PICTURE_TOO_MANY_COLORS"},
     };
     for (const name_case& c : all)
         EXPECT_STREQ(error_name(c.code), c.name) << c.code;

@@ -1,0 +1,67 @@
+// Loading the input picture: the file's first bytes choose the reader.
+#include "converter/picture_load.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "tool/core/error_codes.h"
+#include "tool/core/file_handle.h"
+#include "tool/picture/decoded_picture.h"
+#include "tool/picture/pcx_other_kinds.h"
+#include "tool/picture/pcx_reader.h"
+#include "tool/picture/png_reader.h"
+#include "tool/screen/screen_driver.h"
+
+namespace {
+
+// True when the file opens and begins with the PNG signature.
+bool is_png_file(const char* name)
+{
+    const file_handle file{std::fopen(name, "rb")};
+    std::uint8_t bytes[png_signature_size] = {};
+    return file && std::fread(bytes, 1, sizeof bytes, file.get()) == sizeof bytes &&
+           png_signature(bytes, sizeof bytes);
+}
+
+// Puts a decoded picture on the screen and gives its size.
+int put_decoded(int decoded, const decoded_picture& picture, int& width, int& height)
+{
+    if (decoded != NO_ERROR)
+        return decoded;
+    if (const int put = decoded_picture_put(picture, 0, 0); put != NO_ERROR)
+        return put;
+    width = picture.width;
+    height = picture.height;
+    return NO_ERROR;
+}
+
+}  // namespace
+
+int picture_load(const char* name, int& width, int& height)
+{
+    // As the PCX reader does, nothing is read while no graphics mode is active.
+    if (screen_driver.vesa_mode == 0 || screen_driver.put_line == nullptr)
+        return TOOL_NO_VESA_MODE_ACTIVE;
+
+    decoded_picture picture;
+    if (is_png_file(name))
+        return put_decoded(png_decode(name, picture), picture, width, height);
+
+    // The PCX reader first, so that the pictures it takes load exactly as it draws them.
+    const int loaded = pcx_load(name, 0, 0);
+    if (loaded == NO_ERROR) {
+        width = pcx_width(pcx_header);
+        height = pcx_height(pcx_header);
+        return NO_ERROR;
+    }
+    if (loaded != PCX_UNSUPPORTED_KIND)
+        return loaded;
+    return put_decoded(pcx_decode_other_kinds(name, picture), picture, width, height);
+}
+
+const char* picture_load_message(int code)
+{
+    if (code == PICTURE_TOO_MANY_COLORS)
+        return "Error loading picture file \"%s\": more than 256 colors\n";
+    return "Error loading picture file \"%s\"\n";
+}
