@@ -13,6 +13,7 @@
 struct key_pair {
     std::uint16_t key = 0;        // plane << 8 | scan code
     std::uint16_t character = 0;  // code page 437, 0 for none
+    friend constexpr bool operator==(const key_pair&, const key_pair&) = default;
 };
 
 inline constexpr int key_scan_codes = 128;
