@@ -147,10 +147,12 @@ int vbe_set_mode(std::uint16_t mode)
 
     // The memory block is made once for the largest mode and only cleared afterwards, so that
     // an address handed out earlier never dangles.
-    if (p.memory.size() < p.largest_memory)
-        p.memory.assign(p.largest_memory, 0);
-    else
-        std::fill(p.memory.begin(), p.memory.end(), std::uint8_t{0});
+    if (p.memory.size() < p.largest_memory) {
+        if (!p.memory.allocate(p.largest_memory))
+            return 0;
+    } else {
+        p.memory.clear();
+    }
     p.memory_size = vbe_memory_rows * m->bytes_per_line;
     p.current = m;
     p.fifty_lines_at_set = bios_video.mode == 3 && bios_video.text_rows == 50;

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/vbe_layer.h"
+#include "platform/zero_pages.h"
 
 struct vbe_platform_record {
     vbe_config config;
     vbe_controller_info controller;
     std::vector<std::uint16_t> mode_list;  // the config's modes and the 0xFFFF end mark
-    std::vector<std::uint8_t> memory;      // sized for the largest mode at the first mode set
+    zero_pages memory;                     // sized for the largest mode at the first mode set
     std::uint32_t largest_memory = 0;
     std::uint32_t memory_size = 0;         // video memory of the current mode
     const vbe_mode_config* current = nullptr;  // the mode set last, null in text mode

@@ -326,4 +326,88 @@ TEST_F(conversion_run, a_successful_run_leaves_the_log_file_alone)
     EXPECT_EQ(read_file(dir / "tool_log.txt"), "earlier report\n");
 }
 
+// The run's start-up: tool.ini, the data directories and the default font.
+
+const std::string vbe_lines = "\nVBE Version 2.0 found!"
+                              "\nMode:$0101, X: 640, Y: 480, BITS: 8, Attrib:0008"
+                              "\nLinear Framebuffer Video Mode found: 0101!\n";
+
+const std::string tool_init_report = "\ntool_exit() invoked!!!"
+                                     "\nTo get more information, please compile with \n #define T_DEBUG_ALLOW"
+                                     "\nError: TOOL_INIT_ERROR";
+
+TEST_F(conversion_run, start_up_without_tool_ini_warns_and_converts_with_the_built_in_values)
+{
+    // No tool.ini, no tool.dat: the font comes from the installation or from the program.
+    picture("two_rows.pcx");
+    const run_result r = run({"two_rows.pcx", "out.asm"});
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(r.console, echo({"two_rows.pcx", "out.asm"}) + "100\n" +
+                             "Something wrong in TOOL.INI -> Using internal defaults now!\n" + vbe_lines +
+                             "\nPicture size: 20x2");
+    EXPECT_EQ(output().substr(0, 13), "screen_pf0a:\n");
+    EXPECT_FALSE(exists("parse.tm1") || exists("parse.tmp") || exists("tool_log.txt"));
+}
+
+TEST_F(conversion_run, start_up_with_the_shipped_data_prints_no_warning)
+{
+    picture("two_rows.pcx");
+    const fs::path data = fs::path(TARNOV_SOURCE_DIR) / "data";
+    fs::copy_file(data / "tool.ini", dir / "tool.ini");
+    fs::copy(data / "tool.dat", dir / "tool.dat");
+    fs::copy(data / "help.dat", dir / "help.dat");
+    const run_result r = run({"two_rows.pcx", "out.asm", "-c"});
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(r.console, echo({"two_rows.pcx", "out.asm", "-c"}) + vbe_lines + "\nPicture size: 20x2");
+    EXPECT_EQ(output().substr(0, 52), ";100000001000000000000000\n;000000000000000000000001\n");
+}
+
+TEST_F(conversion_run, verbosity_0_silences_the_mode_lines_but_keeps_normal_messages)
+{
+    picture("two_rows.pcx");
+    write_file(dir / "tool.ini", "VERBOSITY 0\n");
+    const run_result quiet = run({"two_rows.pcx", "out.asm"});
+    ASSERT_EQ(quiet.status, 0) << quiet.console;
+    EXPECT_EQ(quiet.console, echo({"two_rows.pcx", "out.asm"}) + "\nPicture size: 20x2");
+
+    // The font message is a normal one; -1 silences it too, but never the fatal report.
+    for (const char* verbosity : {"0", "-1"}) {
+        write_file(dir / "tool.ini", std::string("VERBOSITY ") + verbosity + "\nDEFAULT_FONT_NAME \"gone.fnt\"\n");
+        const run_result r = run({"two_rows.pcx", "out.asm"});
+        EXPECT_EQ(r.status, 9);
+        EXPECT_EQ(r.console, echo({"two_rows.pcx", "out.asm"}) +
+                                 (verbosity[0] == '0' ? "\nError loading default font!" : "") + tool_init_report);
+    }
+}
+
+TEST_F(conversion_run, a_missing_font_named_by_tool_ini_ends_with_status_9_and_the_log)
+{
+    picture("two_rows.pcx");
+    fs::create_directory(dir / "tool.dat");
+    fs::copy_file(fs::path(TARNOV_SOURCE_DIR) / "data" / "tool.dat" / "default.fnt", dir / "tool.dat" / "default.fnt");
+    write_file(dir / "tool.ini", "DEFAULT_FONT_NAME \"missing.fnt\"\n");
+    const run_result r = run({"two_rows.pcx", "out.asm"});
+    EXPECT_EQ(r.status, 9);
+    EXPECT_EQ(r.console, echo({"two_rows.pcx", "out.asm"}) + "\nError loading default font!" + tool_init_report);
+    EXPECT_FALSE(exists("out.asm"));
+    // The log lies in the start directory, though start-up stopped in tool.dat.
+    const std::string log = read_file(dir / "tool_log.txt");
+    EXPECT_EQ(log.rfind("\n************** LOGDATE: ", 0), 0u) << log;
+    EXPECT_TRUE(ends_with(log, "\ntool_exit() invoked!!!\nTo get more information, please compile with "
+                               "\n #define T_DEBUG\nError: TOOL_INIT_ERROR"))
+        << log;
+    EXPECT_FALSE(exists("tool.dat/tool_log.txt"));
+}
+
+TEST_F(conversion_run, without_tool_dat_the_font_is_looked_for_in_the_start_directory)
+{
+    picture("two_rows.pcx");
+    fs::copy_file(fs::path(TARNOV_SOURCE_DIR) / "data" / "tool.dat" / "default.fnt", dir / "mine.fnt");
+    write_file(dir / "tool.ini", "DEFAULT_FONT_NAME \"mine.fnt\"\n");
+    EXPECT_EQ(run({"two_rows.pcx", "out.asm"}).status, 0);
+    // With a tool.dat the start directory is no longer searched.
+    fs::create_directory(dir / "tool.dat");
+    EXPECT_EQ(run({"two_rows.pcx", "out.asm"}).status, 9);
+}
+
 }  // namespace

@@ -74,7 +74,7 @@ constexpr default_name default_names[] = {
     {&tool_ini_record::default_pic_name, "default.pcx"},
     {&tool_ini_record::game_pic_name, "game.pcx"},
     {&tool_ini_record::help_pic_name, "help.pcx"},
-    {&tool_ini_record::default_font_name, "default.fnt"},
+    {&tool_ini_record::default_font_name, builtin_font_name},
     {&tool_ini_record::tool_dat_dir, "tool.dat"},
     {&tool_ini_record::help_dat_dir, "help.dat"},
 };
@@ -97,9 +97,16 @@ int tool_ini_fill_default_names()
     return 0;
 }
 
+void tool_ini_free_names()
+{
+    for (const default_name& entry : default_names) {
+        std::free(tool_ini.*entry.setting);
+        tool_ini.*entry.setting = nullptr;
+    }
+}
+
 void tool_ini_reset()
 {
-    for (const default_name& entry : default_names)
-        std::free(tool_ini.*entry.setting);
+    tool_ini_free_names();
     tool_ini = tool_ini_record{};
 }

@@ -49,6 +49,9 @@ extern tool_ini_record tool_ini;
 
 inline constexpr int TOOL_INI_KEY_COUNT = 33;
 
+// The built-in value of DEFAULT_FONT_NAME.
+inline constexpr const char* builtin_font_name = "default.fnt";
+
 // The tool.ini key table: 33 records of types 6 and 12 (id 0), ended by PARSE_TYPE_END.
 extern const parse_key tool_ini_keys[TOOL_INI_KEY_COUNT + 1];
 
@@ -56,6 +59,9 @@ extern const parse_key tool_ini_keys[TOOL_INI_KEY_COUNT + 1];
 // start-up order (pictures SCREEN ... GAME, HELP, then font, tool and help data directories).
 // Returns 0, or GENERIC_MEMORY_NOT_AVAILABLE (the settings filled so far stay).
 int tool_ini_fill_default_names();
+
+// Frees every file name setting and empties it; the integer settings stay.
+void tool_ini_free_names();
 
 // Frees every file name setting and puts all settings back to their built-in values.
 void tool_ini_reset();

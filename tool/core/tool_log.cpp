@@ -7,7 +7,7 @@
 #include "platform/dos_current_dir.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/error_codes.h"
-#include "tool/core/gui_hooks.h"
+#include "tool/core/keyboard_handler.h"
 
 void tool_log_init()
 {

@@ -4,11 +4,13 @@
 #include "platform/bios_video.h"
 #include "platform/dos_directory.h"
 #include "platform/dpmi_memory.h"
+#include "platform/interrupt_vectors.h"
 #include "platform/mouse_driver.h"
 #include "platform/vbe_layer.h"
 #include "platform/vga_ports.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/gui_hooks.h"
+#include "tool/core/keyboard_handler.h"
 #include "tool/core/tool_ini_keys.h"
 #include "tool/core/tool_init.h"
 #include "tool/core/tool_state.h"
@@ -32,6 +34,7 @@ void tool_reset_all()
     tool_init_reset();
     tool_ini_reset();
     gui_hooks_reset();
+    keyboard_handler_reset();
 
     // Pictures and fonts, then the reader whose open file they may hold.
     mem_pic_reset();
@@ -65,4 +68,5 @@ void tool_reset_all()
     vga_ports_reset();
     bios_video_reset();
     dos_directory_reset();
+    interrupt_vectors_reset();
 }

@@ -33,6 +33,10 @@ extern font_state_record font_state;
 // 300 (GENERIC_MEMORY_NOT_AVAILABLE) when a glyph block cannot be allocated, the font then empty.
 [[nodiscard]] int font_load(const char* file_name, tool_font* font);
 
+// Reads a font held in memory, size bytes laid out as a font file, into font. Returns what
+// font_load returns; FILE_OPEN_ERROR for no bytes.
+[[nodiscard]] int font_load_bytes(const std::uint8_t* bytes, std::size_t size, tool_font* font);
+
 // Frees every glyph block of font and clears its pointer; widths and heights stay. Returns 0.
 int font_free(tool_font* font);
 

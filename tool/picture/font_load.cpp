@@ -43,13 +43,9 @@ void empty_font(tool_font& font)
         g = glyph{};
 }
 
-}  // namespace
-
-int font_load(const char* file_name, tool_font* font)
+// Reads the font from an open stream; the results of font_load.
+int font_read(const file_handle& file, tool_font* font)
 {
-    if (file_name == nullptr || font == nullptr)
-        return FILE_OPEN_ERROR;
-    file_handle file{std::fopen(file_name, "rb")};
     if (!file)
         return FILE_OPEN_ERROR;
     long left = bytes_left(file.get());
@@ -100,6 +96,23 @@ int font_load(const char* file_name, tool_font* font)
         g.extra = le16(field + 4);
     }
     return NO_ERROR;
+}
+
+}  // namespace
+
+int font_load(const char* file_name, tool_font* font)
+{
+    if (file_name == nullptr || font == nullptr)
+        return FILE_OPEN_ERROR;
+    return font_read(file_handle{std::fopen(file_name, "rb")}, font);
+}
+
+int font_load_bytes(const std::uint8_t* bytes, std::size_t size, tool_font* font)
+{
+    if (bytes == nullptr || size == 0 || font == nullptr)
+        return FILE_OPEN_ERROR;
+    // A read-only memory stream never writes to its buffer.
+    return font_read(file_handle{fmemopen(const_cast<std::uint8_t*>(bytes), size, "rb")}, font);
 }
 
 int font_free(tool_font* font)

@@ -131,12 +131,15 @@ int pcx_open(const char* name)
     const int width = pcx_width(pcx_header);
     if (kind != pcx_kind_unsupported && width > pcx_max_width)
         return refuse(PCX_LINE_TO_LONG);
+    // Only the palette at the end of a 256-colour file moves the file away from the first row.
+    bool moved = false;
     if (kind == pcx_kind_256) {
         tool_state.pcx_kind = kind;
         tool_state.row_data = row_buffer;
         if (tool_state.pcx_set_palette == 1) {
             pcx_read_palette256();
             set_picture_palette();
+            moved = true;
         }
     } else if (kind == pcx_kind_planar) {
         tool_state.pcx_kind = kind;
@@ -155,7 +158,8 @@ int pcx_open(const char* name)
     // data in step, but none of their pixels is handed on.
     tool_state.row_length = static_cast<std::uint16_t>(width > 0 ? width : 0);
 
-    std::fseek(file, pcx_header_size, SEEK_SET);
+    if (moved)
+        std::fseek(file, pcx_header_size, SEEK_SET);
     pcx_fill();
     return finish(NO_ERROR);
 }

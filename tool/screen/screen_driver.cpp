@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "tool/screen/clip_area.h"
+
 screen_driver_record screen_driver;
 
 std::uint32_t bytes_per_line = 0;
@@ -31,9 +33,7 @@ void screen_driver_reset()
     screen_width = 0;
     screen_height = 0;
     std::fill(std::begin(line_offsets), std::end(line_offsets), 0u);
-    delete[] clip_area;
-    clip_area = nullptr;
-    clip_area_size = 0;
+    clip_area_free();
     clip_area_allocation_fails = false;
     frame_buffer = nullptr;
     frame_buffer_size = 0;

@@ -2,12 +2,12 @@
 #include "tool/screen/vesa_mode.h"
 
 #include <algorithm>
-#include <new>
 
 #include "platform/vbe_layer.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/error_codes.h"
 #include "tool/core/tool_state.h"
+#include "tool/screen/clip_area.h"
 #include "tool/screen/mouse.h"
 #include "tool/screen/screen_driver.h"
 
@@ -35,18 +35,7 @@ int major_version()
 // (clip_area is then empty, so nothing ever works on a block of the previous mode's size).
 bool allocate_clip_area()
 {
-    delete[] clip_area;
-    clip_area = nullptr;
-    clip_area_size = 0;
-    const std::uint32_t size = bytes_per_line * static_cast<std::uint32_t>(std::max(screen_height, 0));
-    if (clip_area_allocation_fails)
-        return false;
-    clip_area = new (std::nothrow) std::uint8_t[size == 0 ? 1 : size];
-    if (clip_area == nullptr)
-        return false;
-    std::fill(clip_area, clip_area + size, std::uint8_t{1});
-    clip_area_size = size;
-    return true;
+    return clip_area_allocate(bytes_per_line * static_cast<std::uint32_t>(std::max(screen_height, 0)));
 }
 
 }  // namespace
@@ -183,9 +172,7 @@ int vesa_text_mode()
         if (screen_driver.mouse_active == 1)
             (void)mouse_stop();
         vbe_restore_text_mode();
-        delete[] clip_area;
-        clip_area = nullptr;
-        clip_area_size = 0;
+        clip_area_free();
     }
     tool_state.graphics_active = 0;
     screen_driver.vesa_mode = 0;

@@ -15,7 +15,8 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tool/core/diagnostics.h"
-#include "tool/core/gui_hooks.h"
+#include "tool/core/keyboard_handler.h"
+#include "tool/core/tool_reset.h"
 
 namespace {
 
@@ -25,18 +26,11 @@ protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "fast");
-        diagnostics_reset();
-        bios_video_reset();
-        gui_hooks_reset();
+        tool_reset_all();
         ASSERT_TRUE(work.made());
         dir = work.path();
     }
-    void TearDown() override
-    {
-        diagnostics_reset();
-        bios_video_reset();
-        gui_hooks_reset();
-    }
+    void TearDown() override { tool_reset_all(); }
 
     temp_dir work{"tarnov_diag", temp_dir::make_current};
     std::string dir;
@@ -137,7 +131,7 @@ std::string log_report(const char* name)
 }
 
 // In the child: send standard output to console.txt and record, when the process ends, the
-// video mode and whether the keyboard handler is still installed.
+// video mode and whether the keyboard handler still holds interrupt vector 9.
 void capture_child()
 {
     std::fflush(stdout);
@@ -145,8 +139,9 @@ void capture_child()
         std::abort();
     std::atexit([] {
         std::FILE* state = std::fopen("state.txt", "w");
+        const bool bios_vector = dos_get_vector(keyboard_interrupt) == bios_keyboard_interrupt;
         std::fprintf(state, "mode %d keyboard %d", bios_get_video_mode(),
-                     gui_hooks.keyboard_handler_installed ? 1 : 0);
+                     keyboard_handler.installed || !bios_vector ? 1 : 0);
         std::fclose(state);
     });
 }

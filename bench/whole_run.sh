@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The whole conversion run with the full start-up (data/tool.ini with its 33 keys, the 19 toolkit
+# pictures, the default font) beside netpbm's pcxtoppm decoding the same 40 x 192 picture, side
+# by side in one hyperfine run; then the run's peak memory (/usr/bin/time -v).
+#
+#   bench/whole_run.sh [tarnov binary]        default build/tarnov; RUNS=1000 runs each
+#
+# Both run in a fresh directory in BENCH_DIR (default /dev/shm, else TMPDIR or /tmp), so that the
+# file system's cost of creating the parser's temporary files and the output file, which
+# pcxtoppm writing to a pipe does not have, does not decide the comparison; BENCH_DIR=/tmp
+# measures it on disk.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup_packages.sh
+tarnov=$(realpath "${1:-build/tarnov}")
+base=${BENCH_DIR:-/dev/shm}
+[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
+run=$(mktemp -d "$base/tarnov_bench_XXXXXX")
+trap 'rm -rf "$run"' EXIT
+cp -r data/tool.ini data/tool.dat data/help.dat data/example.pcx "$run"/
+cd "$run"
+echo "in $run"
+hyperfine -N --warmup 50 --runs "${RUNS:-1000}" \
+  -n "tarnov (full start-up)" "$tarnov example.pcx ex.asm -c -r" \
+  -n "pcxtoppm" "pcxtoppm example.pcx"
+/usr/bin/time -v "$tarnov" example.pcx ex.asm -c -r 2>&1 >/dev/null | grep "Maximum resident"

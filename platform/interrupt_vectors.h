@@ -1,0 +1,28 @@
+// The emulated interrupt vector table (DOS interrupt 21h, functions 25h and 35h): 256 entries,
+// each the address of the routine that runs when that interrupt is raised.
+#pragma once
+
+inline constexpr int interrupt_vector_count = 256;
+inline constexpr int keyboard_interrupt = 9;  // IRQ 1, raised for every key press and release
+
+using interrupt_handler = void (*)();
+
+struct interrupt_vectors_record {
+    interrupt_handler vectors[interrupt_vector_count] = {};
+    int bios_keyboard_calls = 0;  // times the BIOS keyboard routine ran (tests read it)
+};
+
+extern interrupt_vectors_record interrupt_vectors;
+
+// Back to the machine's start: every vector holds its BIOS routine, the counter is 0.
+void interrupt_vectors_reset();
+
+// The BIOS keyboard routine that vector 9 holds at start; it only counts its calls.
+void bios_keyboard_interrupt();
+
+// Function 35h: returns the routine of vector number (null outside 0 ... 255).
+interrupt_handler dos_get_vector(int number);
+// Function 25h: makes handler the routine of vector number (ignored outside 0 ... 255).
+void dos_set_vector(int number, interrupt_handler handler);
+// Raises interrupt number as the hardware would: runs its routine, if any.
+void raise_interrupt(int number);
