@@ -1,5 +1,8 @@
-"""A cartridge made by scripts/make_cart.sh, run in MAME: the screen shot shows the picture's
-playfield, one line per row, between the display program's two marker lines.
+"""A cartridge made by scripts/make_cart.sh, run in MAME: between the display program's two marker
+lines the screen shot shows, pixel for pixel and colour for colour, the preview picture (-v) of
+the same conversion, and that preview shows the picture's playfield worked out from its pixels:
+white without a colour table; with one (-t1, -t2) in each row's colour, which for the colour
+pictures is exactly a console colour of their palette.
 
 Usage: cartridge_test.py CASE (one of CASES). Needs TARNOV, TARNOV_FIXTURES and
 TARNOV_SOURCE_DIR in the environment; run by ctest.
@@ -11,23 +14,31 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import playfield  # noqa: E402
-from playfield import Image  # noqa: E402
+from playfield import BLACK, WHITE, Image  # noqa: E402
 
-# name: (picture, MAME system, playfield mode shown, options of make_cart.sh)
+# name: (picture, MAME system, playfield mode shown, options of make_cart.sh, preview file)
 CASES = {
-    "mode1": ("walk40.pcx", "a2600", 1, ["-m1"]),
-    "mode2": ("walk40.pcx", "a2600", 2, ["-m2"]),
-    "mode3": ("walk40.pcx", "a2600", 3, []),
-    "width20": ("walk20.pcx", "a2600", 1, ["-m2"]),
+    "mode1": ("walk40.pcx", "a2600", 1, ["-m1"], "preview.pcx"),
+    "mode2": ("walk40.pcx", "a2600", 2, ["-m2"], "preview.png"),
+    "mode3": ("walk40.pcx", "a2600", 3, [], "preview.pcx"),
+    "width20": ("walk20.pcx", "a2600", 1, ["-m2"], "preview.png"),
     # A whole NTSC picture area, rows top down in hex; and as words, upside down.
-    "ntsc_top_down": ("full_ntsc.pcx", "a2600", 3, ["-o1"]),
-    "ntsc_words": ("full_ntsc.pcx", "a2600", 2, ["-m2", "-o111"]),
-    # A whole PAL picture area.
-    "pal": ("full_pal.pcx", "a2600p", 2, ["--pal", "-m2", "-c"]),
+    "ntsc_top_down": ("full_ntsc.pcx", "a2600", 3, ["-o1"], "preview.pcx"),
+    "ntsc_words": ("full_ntsc.pcx", "a2600", 2, ["-m2", "-o111"], "preview.png"),
+    # PAL frames: a whole picture area, and mode 1.
+    "pal": ("full_pal.pcx", "a2600p", 2, ["--pal", "-m2", "-c"], "preview.png"),
+    "pal_mode1": ("walk40.pcx", "a2600p", 1, ["--pal", "-m1", "-o1"], "preview.pcx"),
+    # Colour tables: NTSC colours in an NTSC frame, PAL colours in the PAL frame -t2 chooses.
+    "colour_ntsc": ("colour40_ntsc.pcx", "a2600", 3, ["-t1"], "preview.png"),
+    "colour_ntsc_mode1": ("colour40_ntsc.pcx", "a2600", 1, ["-m1", "-t1", "-o1"], "preview.pcx"),
+    "colour_ntsc_mode2": ("colour40_ntsc.pcx", "a2600", 2, ["-m2", "-t1", "-o111"], "preview.pcx"),
+    "colour_ntsc_width20": ("colour20_ntsc.pcx", "a2600", 1, ["-t1", "-o4"], "preview.png"),
+    "colour_pal": ("colour40_pal.pcx", "a2600p", 2, ["-m2", "-t2", "-o111"], "preview.pcx"),
+    "colour_pal_mode3": ("colour40_pal.pcx", "a2600p", 3, ["-t2", "-o1", "--pal"], "preview.png"),
+    "colour_pal_width20": ("colour20_pal.pcx", "a2600p", 1, ["-T2", "-o225"], "preview.png"),
 }
 
 VISIBLE = 8            # first colour clock of the 160 visible ones in MAME's screen shot
-BLACK = (0, 0, 0)
 
 
 def run_mame(mame, system, cart, work):
@@ -54,26 +65,74 @@ def run_mame(mame, system, cart, work):
 
 
 def draw(row):
-    return "".join("#" if on else "." for on in row[::4])
+    """One character per playfield pixel: "." black, "#" lit."""
+    return "".join("." if p == BLACK else "#" for p in row[::4])
+
+
+def differences(got, want, got_name, want_name):
+    """Lines that show the rows in which got and want differ."""
+    lines = []
+    for y, (g, w) in enumerate(zip(got, want)):
+        if g != w:
+            x = next(x for x in range(160) if g[x] != w[x])
+            lines.append(f"row {y}, first at colour clock {x}: {got_name} {g[x]}, {want_name} {w[x]}\n"
+                         f"  {got_name:9}{draw(g)}\n  {want_name:9}{draw(w)}")
+    return lines
+
+
+def expected_row_colours(picture, mode, options):
+    """The colour of each row's playfield: white without a colour table; with one, the palette
+    colour of the row's colour index (the row above's for a row without set pixels)."""
+    if not any(o[:2] in ("-t", "-T") and o[2:] in ("1", "2") for o in options):
+        return None
+    palette = playfield.palette_of(picture)
+    colours = []
+    colour = BLACK
+    for index in playfield.row_colour_indices(playfield.indices_of(picture), mode):
+        if index is not None:
+            colour = palette[index]
+        colours.append(colour)
+    return colours
+
+
+def read_picture(path):
+    """Rows of RGB pixels of a picture."""
+    im = Image.open(path).convert("RGB")
+    data = im.load()
+    return [[data[x, y] for x in range(im.size[0])] for y in range(im.size[1])]
 
 
 def main():
     if len(sys.argv) != 2 or sys.argv[1] not in CASES:
         playfield.fail(f"usage: cartridge_test.py {'|'.join(CASES)}")
-    name, system, mode, options = CASES[sys.argv[1]]
+    name, system, mode, options, preview_name = CASES[sys.argv[1]]
     mame = playfield.need("/usr/games/mame")
     playfield.need("dasm")
     picture = playfield.fixture(name)
     rows = playfield.pixels_on(picture)
-    expected = playfield.expected_screen(rows, mode)
+    colours = expected_row_colours(picture, mode, options)
+    expected = playfield.expected_screen(rows, mode, colours or [WHITE] * len(rows))
 
     with tempfile.TemporaryDirectory(prefix="tarnov_cart_") as work:
         cart = os.path.join(work, "picture.bin")
+        preview = os.path.join(work, preview_name)
         script = os.path.join(os.environ["TARNOV_SOURCE_DIR"], "scripts", "make_cart.sh")
-        run = subprocess.run([script, picture, cart] + options, capture_output=True, text=True)
+        run = subprocess.run([script, picture, cart, "-v" + preview] + options,
+                             capture_output=True, text=True)
         if run.returncode != 0:
             playfield.fail(f"make_cart.sh status {run.returncode}:\n{run.stdout}{run.stderr}")
+        if not os.path.exists(preview):
+            playfield.fail("make_cart.sh left no preview picture")
+        shown = read_picture(preview)
         shot = run_mame(mame, system, cart, work)
+
+    if len(shown) != len(rows) or any(len(row) != 160 for row in shown):
+        playfield.fail(f"the preview is {len(shown[0]) if shown else 0} x {len(shown)} pixels,"
+                       f" expected 160 x {len(rows)}")
+    wrong = differences(shown, expected, "preview", "expected")
+    if wrong:
+        playfield.fail(f"the preview differs from the picture in {len(wrong)} rows:\n"
+                       + "\n".join(wrong[:8]))
 
     visible = [row[VISIBLE:VISIBLE + 160] for row in shot]
     lit = [y for y, row in enumerate(visible) if any(p != BLACK for p in row)]
@@ -90,24 +149,13 @@ def main():
     if lit[-1] != bottom:
         playfield.fail(f"lit screen shot rows run from {top} to {lit[-1]}, expected to {bottom}")
 
-    colours = {p for row in visible[top + 1:bottom] for p in row} - {BLACK}
-    if len(colours) > 1:
-        playfield.fail(f"the playfield has several colours: {sorted(colours)}")
-    white = colours.pop() if colours else None
-    if white is not None and not (white[0] == white[1] == white[2] and white[0] >= 200):
-        playfield.fail(f"the playfield is not white but {white}")
-    if white == mark:
-        playfield.fail("the marker lines have the playfield's colour")
-
-    wrong = []
-    for y, want in enumerate(expected):
-        got = [p != BLACK for p in visible[top + 1 + y]]
-        if got != want:
-            wrong.append(f"row {y}:\n  shown    {draw(got)}\n  expected {draw(want)}")
+    wrong = differences(visible[top + 1:bottom], shown, "shown", "preview")
     if wrong:
-        playfield.fail(f"{len(wrong)} rows differ (one character per playfield pixel):\n"
+        playfield.fail(f"the screen shot differs from the preview in {len(wrong)} rows:\n"
                        + "\n".join(wrong[:8]))
-    print(f"{len(rows)} rows shown as expected, screen shot rows {top + 1} ... {bottom - 1}")
+    in_colour = ", in the rows' colours" if colours else ""
+    print(f"{len(rows)} rows shown as the preview shows them{in_colour}, screen shot rows"
+          f" {top + 1} ... {bottom - 1}")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
 """tarnov's source assembled by DASM: for every playfield mode, bytes and words, hex and binary,
 both row orders, with and without ORG lines, the bytes at every label of DASM's symbol list and
-listing equal the tables worked out from the picture's pixels.
+listing equal the tables worked out from the picture's pixels. With an NTSC or PAL colour table
+(-t1, -t2) the colour table comes first (at $f900 with ORG lines) and holds the console values
+of the rows' colours, worked out from the pictures' colour indices and the console values
+their palette entries are (tests/fixtures/examples/colour_values.txt).
 
 Needs TARNOV (the program) and TARNOV_FIXTURES in the environment; run by ctest.
 """
@@ -50,20 +53,27 @@ def assemble(work, source_name, with_org):
     return symbols, memory, origin, len(image)
 
 
-def check(case, work, picture, rows, mode, words, binary, upside_down, per_line, with_org,
-          comments, background):
+def check(case, work, picture, mode, words, binary, upside_down, per_line, with_org,
+          comments, background, colour_table):
     mode_bits = (128 if binary else 0) | (64 if words else 0) | (32 if upside_down else 0) | per_line
     args = [TARNOV, picture, "out.asm", f"-m{mode}", f"-o{mode_bits}",
             "-d.word" if words else "-d.byte"]
     args += ["-r"] if with_org else []
     args += ["-c"] if comments else []
     args += [f"-b{background}"] if background else []
+    args += [f"-t{colour_table}"] if colour_table else []
     run = subprocess.run(args, cwd=work, capture_output=True)
     if run.returncode != 0:
         playfield.fail(f"{case}: tarnov status {run.returncode}: {run.stdout!r}")
     symbols, memory, origin, size = assemble(work, "out.asm", with_org)
 
-    tables = playfield.expected_tables(rows, mode, upside_down, words)
+    indices = playfield.indices_of(picture)
+    rows = [[index != background for index in row] for row in indices]
+    colours = None
+    if colour_table:
+        values = playfield.console_values(("ntsc", "pal")[colour_table - 1])
+        colours = playfield.expected_colours(indices, mode, background, values)
+    tables = playfield.expected_tables(rows, mode, upside_down, words, colours)
     wanted = {"screen_pf" + suffix for suffix, _, _ in tables}
     if set(symbols) != wanted:
         playfield.fail(f"{case}: symbols {sorted(symbols)}, expected {sorted(wanted)}")
@@ -88,24 +98,27 @@ def check(case, work, picture, rows, mode, words, binary, upside_down, per_line,
 
 
 def main():
-    pictures = [("walk40.pcx", 1), ("walk40.pcx", 2), ("walk40.pcx", 3), ("walk20.pcx", 2)]
+    # (picture, mode, colour table): the colour pictures' palettes are console colours of the
+    # system their table names.
+    pictures = [("walk40.pcx", 1, 0), ("walk40.pcx", 2, 0), ("walk40.pcx", 3, 0),
+                ("walk20.pcx", 2, 0), ("colour40_ntsc.pcx", 3, 1), ("colour40_ntsc.pcx", 1, 1),
+                ("colour40_pal.pcx", 2, 2), ("colour20_pal.pcx", 3, 2)]
     count = 0
     with tempfile.TemporaryDirectory(prefix="tarnov_dasm_") as work:
-        for (name, mode), words, binary, upside_down, with_org in itertools.product(
+        for (name, mode, colour_table), words, binary, upside_down, with_org in itertools.product(
                 pictures, (False, True), (False, True), (False, True), (False, True)):
             count += 1
             per_line = (1, 4, 15)[count % 3]
             comments = count % 2 == 0
             # Colour 3 as background in some runs: colour 0 then counts as on.
             background = 3 if count % 5 == 0 else 0
-            picture = playfield.fixture(name)
-            rows = playfield.pixels_on(picture, background)
-            case = (f"{name} -m{mode} {'word' if words else 'byte'} {'binary' if binary else 'hex'}"
+            case = (f"{name} -m{mode}{f' -t{colour_table}' if colour_table else ''}"
+                    f" {'word' if words else 'byte'} {'binary' if binary else 'hex'}"
                     f" {'upside down' if upside_down else 'top down'} {per_line} per line"
                     f"{' ORG' if with_org else ''}{' comments' if comments else ''}"
                     f"{f' background {background}' if background else ''}")
-            check(case, work, picture, rows, mode, words, binary, upside_down, per_line, with_org,
-                  comments, background)
+            check(case, work, playfield.fixture(name), mode, words, binary, upside_down, per_line,
+                  with_org, comments, background, colour_table)
     print(f"{count} conversions assembled and checked")
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/make_cart.sh refuses what it cannot make and says why in one line: pictures taller
 # than a frame's picture area, a missing tarnov, an unknown option of its own, a conversion
-# tarnov refuses. The largest pictures each frame takes are accepted.
+# tarnov refuses. The largest pictures each frame takes are accepted; a colour table chooses
+# its frame unless --pal or --ntsc say otherwise, and a preview lands where its name says.
 # Needs TARNOV, TARNOV_FIXTURES and TARNOV_SOURCE_DIR in the environment; run by ctest.
 set -uo pipefail
 script=$TARNOV_SOURCE_DIR/scripts/make_cart.sh
@@ -45,5 +46,33 @@ for standard in ntsc pal; do
         failed=1
     fi
 done
+# made NAME LINE PICTURE [options]: status 0, a 4 KB image, and LINE (after the image's name)
+# on standard output.
+made() {
+    local name=$1 line=$2 picture=$3
+    shift 3
+    rm -f "$work/out.bin"
+    if ! "$script" "$picture" "$work/out.bin" "$@" >"$work/stdout" 2>"$work/stderr" \
+            || [ "$(stat -c %s "$work/out.bin" 2>/dev/null)" != 4096 ] \
+            || [ "$(cat "$work/stdout")" != "$work/out.bin: $line" ]; then
+        echo "FAIL $name: expected \"$line\", standard output and error:"
+        cat "$work/stdout" "$work/stderr"
+        failed=1
+    fi
+}
+
+made "NTSC colour table" "mode 3, 61 rows, NTSC, colour table" "$pictures/colour40_ntsc.pcx" -t1
+made "PAL colour table" "mode 2, 61 rows, PAL, colour table" "$pictures/colour40_pal.pcx" -m2 -T2
+made "PAL colour table, NTSC frame" "mode 1, 61 rows, NTSC, colour table" "$pictures/colour20_pal.pcx" -t2 --ntsc
+made "NTSC colour table, PAL frame" "mode 3, 61 rows, PAL, colour table" "$pictures/colour40_ntsc.pcx" --pal -t1
+made "colour table off again" "mode 3, 61 rows, NTSC" "$pictures/colour40_pal.pcx" -t2 -t0
+TARNOV_RAN=1 refused "tarnov refusing -t3" "tarnov failed with status 12" "$pictures/walk40.pcx" -t3
+# A preview named relative to the current directory, though tarnov runs in one of its own.
+mkdir "$work/here"
+cd "$work/here"
+made "preview" "mode 3, 47 rows, NTSC" "$pictures/walk40.pcx" -vpreview.png
+cd - >/dev/null
+[ -s "$work/here/preview.png" ] || { echo "FAIL: no preview.png in the current directory"; failed=1; }
+
 [ $failed -ne 0 ] || echo "make_cart.sh refusals and limits as expected"
 exit $failed

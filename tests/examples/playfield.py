@@ -2,6 +2,8 @@
 
 The playfield registers are described by the order in which the beam shows their bits; the
 expected tables and the expected screen both follow from that order, without tarnov's code.
+Row colours follow from the pictures' colour indices and the console values that
+tests/fixtures/examples/colour_values.txt gives their palette entries.
 """
 import os
 import shutil
@@ -30,6 +32,10 @@ BLOCKS = {
 }
 
 
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)   # colour value $0e, NTSC and PAL alike
+
+
 def fail(message):
     print("FAIL: " + message)
     sys.exit(1)
@@ -47,14 +53,37 @@ def fixture(name):
     return os.path.join(os.environ["TARNOV_FIXTURES"], "examples", name)
 
 
-def pixels_on(path, background=0):
-    """Rows of on/off pixels of a palette picture: on where the index differs from background."""
+def indices_of(path):
+    """Rows of colour indices of a palette picture."""
     im = Image.open(path)
     if im.mode != "P":
         fail(f"{path} is not a palette picture")
     width, height = im.size
     data = im.load()
-    return [[data[x, y] != background for x in range(width)] for y in range(height)]
+    return [[data[x, y] for x in range(width)] for y in range(height)]
+
+
+def pixels_on(path, background=0):
+    """Rows of on/off pixels of a palette picture: on where the index differs from background."""
+    return [[index != background for index in row] for row in indices_of(path)]
+
+
+def palette_of(path):
+    """The 256 (red, green, blue) entries of a palette picture's palette."""
+    flat = Image.open(path).getpalette() or []
+    flat += [0] * (768 - len(flat))
+    return [tuple(flat[i:i + 3]) for i in range(0, 768, 3)]
+
+
+def console_values(system):
+    """{palette index: console colour value} of the colour fixtures, system "ntsc" or "pal"."""
+    column = {"ntsc": 1, "pal": 2}[system]
+    values = {}
+    for line in open(fixture("colour_values.txt")):
+        if line.strip() and not line.startswith("#"):
+            parts = line.split()
+            values[int(parts[0])] = int(parts[column].lstrip("$"), 16)
+    return values
 
 
 def shown_mode(width, mode):
@@ -75,27 +104,62 @@ def register_bytes(row, mode):
     return values
 
 
-def expected_tables(rows, mode, upside_down, words):
-    """[(label suffix, page, bytes)] as the tables stand in memory."""
+def row_colour_indices(indices, mode, background=0):
+    """Each row's colour index: the one most of its shown pixels have among those that differ
+    from background (the left half alone in mode 1 and for 20-pixel pictures), the lowest on a
+    tie; None for a row without such pixels."""
+    shown = 20 if shown_mode(len(indices[0]), mode) == 1 else 40
+    colours = []
+    for row in indices:
+        counts = {}
+        for index in row[:shown]:
+            if index != background:
+                counts[index] = counts.get(index, 0) + 1
+        colours.append(min(counts, key=lambda i: (-counts[i], i)) if counts else None)
+    return colours
+
+
+def expected_colours(indices, mode, background, values):
+    """The colour table's values, top row first: each row's colour index as a console value,
+    a row without set pixels repeating the row above, 0 above the first set pixel."""
+    table = []
+    value = 0
+    for index in row_colour_indices(indices, mode, background):
+        if index is not None:
+            value = values[index]
+        table.append(value)
+    return table
+
+
+def in_memory(data, upside_down, words):
+    """The bytes of one table, top row first in data, as they stand in memory."""
+    data = list(data[::-1] if upside_down else data)
+    # A word holds two rows, low byte first; an odd row count leaves a high byte of 0.
+    if words and len(data) % 2:
+        data.append(0)
+    return bytes(data)
+
+
+def expected_tables(rows, mode, upside_down, words, colours=None):
+    """[(label suffix, page, bytes)] as the tables stand in memory; with colours (the colour
+    table's values, top row first) the colour table first."""
     mode = shown_mode(len(rows[0]) if rows else 20, mode)
     encoded = [register_bytes(row, mode) for row in rows]
-    if upside_down:
-        encoded.reverse()
     tables = []
+    if colours is not None:
+        tables.append(("col", 0xf9, in_memory(colours, upside_down, words)))
     for suffix, page, half, register in BLOCKS[mode]:
-        data = [r[(half, register)] for r in encoded]
-        # A word holds two rows, low byte first; an odd row count leaves a high byte of 0.
-        if words and len(data) % 2:
-            data.append(0)
-        tables.append((suffix, page, bytes(data)))
+        tables.append((suffix, page, in_memory([r[(half, register)] for r in encoded],
+                                               upside_down, words)))
     return tables
 
 
-def expected_screen(rows, mode):
-    """The 160 colour clocks of each row: True where the playfield is on."""
+def expected_screen(rows, mode, row_colours):
+    """The 160 colour clocks of each row, (red, green, blue): the playfield's pixels in the
+    row's colour (row_colours, top row first), the rest black."""
     mode = shown_mode(len(rows[0]), mode)
     screen = []
-    for row in rows:
+    for row, colour in zip(rows, row_colours):
         pixels = row[:20] * 2 if mode == 1 else row
-        screen.append([pixels[x // 4] for x in range(160)])
+        screen.append([colour if pixels[x // 4] else BLACK for x in range(160)])
     return screen
