@@ -27,6 +27,7 @@ enum tool_error_code : int {
     VESA_UNKNOWN_VESA_ERROR = 210,
     VESA_NO_DOS_MEMORY = 211,
     VESA_NO_SVGALIB = 212,
+    VESA_PALETTE_RANGE_ERROR = 213,  // a palette file's entries would run past entry 255
 
     GENERIC_MEMORY_NOT_AVAILABLE = 300,
     GENERIC_NO_BACKGROUND = 301,

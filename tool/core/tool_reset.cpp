@@ -20,6 +20,7 @@
 #include "tool/picture/pcx_reader.h"
 #include "tool/picture/text_output.h"
 #include "tool/screen/drawing.h"
+#include "tool/screen/gui_colors.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
 
@@ -40,6 +41,7 @@ void tool_reset_all()
     // Screen: drawing state, the driver record (frees clip_area), the palette.
     drawing_reset();
     screen_driver_reset();
+    gui_colors_reset();
     palette_store_reset();
 
     // Parser and files.
