@@ -75,7 +75,13 @@ void vbe_configure(const vbe_config& config)
         if (m.bytes_per_line == 0 || m.bytes_per_line > 8192)
             throw std::invalid_argument("bytes per line must be 1 ... 8192");
     }
+    // The video memory block outlives a new configuration, emptied (a mode set clears it
+    // anyway): machines reset between runs then reuse its pages instead of mapping and
+    // faulting in a fresh block of up to 16 MB for every mode set.
+    std::vector<std::uint8_t> memory = std::move(vbe_platform.memory);
+    memory.clear();
     vbe_platform = vbe_platform_record{};
+    vbe_platform.memory = std::move(memory);
     vbe_platform.config = config;
     dpmi_memory.allocation_fails = config.dos_memory_fails;
     build_controller_record();
