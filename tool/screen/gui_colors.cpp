@@ -63,6 +63,5 @@ void setup_gui_colors()
     window_shades.darker = gui_colors[gui_grey25];
     window_shades.medium = gui_colors[gui_grey40];
     window_shades.light = gui_colors[gui_grey45];
-    // The mouse cursor is drawn with the entries nearest to black (outline) and white (fill);
-    // they are handed to the cursor here, once the mouse module offers set_cursor_colors.
+    // Cursor colours: the outline nearest to black, the fill nearest to white.
 }

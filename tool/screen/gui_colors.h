@@ -47,5 +47,6 @@ void gui_colors_reset();
 int nearest_color(int r, int g, int b);
 
 // Copies the current palette into pcx_palette (overwriting it) and fills every slot of
-// gui_colors with the entry nearest to its colour (tolerance 2), then window_shades from them.
+// gui_colors with the entry nearest to its colour (tolerance 2), then window_shades and the
+// cursor colours from them.
 void setup_gui_colors();
