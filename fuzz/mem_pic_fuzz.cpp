@@ -1,6 +1,11 @@
 // Loading arbitrary files into memory pictures, in memory and in a swap file.
 //
 // Input: one byte of options (bits 0-1 the load flags, bit 2 sets the palette), then the file.
+//
+// Any header can claim 65536 rows of 2045 pixels, and a line_bytes of 0 or below the width
+// lets a short file hold them. Files too short for their rows are refused by the loader at
+// once and always run; other pictures only run while checking them stays within a work
+// budget.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,11 +14,34 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/pcx_reference.h"
 
+namespace {
+
+// Work one input may cost (pcx_reference::row_work per row of the picture).
+constexpr long long work_budget = 1 << 18;
+
+// Whether the loader refuses the file at once (no picture the reader takes, no pixels, too
+// short for its rows) or its picture is cheap to check.
+bool within_budget(const std::uint8_t* file, std::size_t size)
+{
+    if (size < 128)
+        return true;
+    const pcx_header_record header = pcx_header_from_bytes(file);
+    const int width = pcx_width(header);
+    if (pcx_classify(header) == pcx_kind_unsupported || width <= 0 || width > pcx_max_width ||
+        pcx_height(header) <= 0 || pcx_reference::picture_work(header) <= work_budget)
+        return true;
+    return size - 128 < pcx_min_data_bytes(header, pcx_height(header));
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)
         return 0;
     const std::uint8_t options = data[0];
+    if (!within_budget(data + 1, size - 1))
+        return 0;
     const std::string path = fuzz_support::write_input("in.pcx", data + 1, size - 1);
 
     fuzz_support::reset_modules();

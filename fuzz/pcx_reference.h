@@ -79,6 +79,9 @@ public:
         return row;
     }
 
+    // Whether every byte of the file has been taken: each further row is the same row of zeros.
+    bool exhausted() const { return pos_ >= size_; }
+
 private:
     std::uint8_t take()
     {
@@ -110,6 +113,46 @@ inline void compare_rows(decoder& reference, int rows)
             std::abort();
         }
     }
+}
+
+// Work of checking one row, for the harnesses' budgets: the pixels handed on, the plane bytes
+// kept and a share for the calls.
+inline long long row_work(bool planar, int line_bytes, int width)
+{
+    return 64 + std::clamp(width, 0, 2048) + (planar ? 4 : 1) * std::min(line_bytes, 2048);
+}
+
+// The work of checking a whole picture of this header: what one input may cost.
+inline long long picture_work(const pcx_header_record& header)
+{
+    const bool planar = pcx_classify(header) == pcx_kind_planar;
+    return std::max(pcx_height(header), 0) * row_work(planar, header.line_bytes, pcx_width(header));
+}
+
+// As compare_rows, but stops two rows after the file's data ran out (every further row is
+// the same row of zeros) and once the rows checked have cost budget. Returns the rows checked.
+inline int compare_rows_bounded(decoder& reference, int rows, long long budget)
+{
+    const bool planar = tool_state.pcx_kind == pcx_kind_planar;
+    const auto color_base = static_cast<std::uint8_t>(tool_state.pcx_color_base);
+    const int width = tool_state.row_length;
+    const long long work = row_work(planar, pcx_header.line_bytes, width);
+    int rows_past_data = 0;
+    int i = 0;
+    for (long long spent = 0; i < rows && spent < budget; ++i, spent += work) {
+        if (reference.exhausted() && ++rows_past_data > 2)
+            break;
+        if (planar)
+            pcx_read_planar_row(color_base);
+        else
+            pcx_read_row();
+        const auto expected = reference.next_row(planar, pcx_header.line_bytes, width, color_base);
+        if (!expected.empty() && std::memcmp(expected.data(), row_buffer, expected.size()) != 0) {
+            std::fprintf(stderr, "row %d differs from the plain decoder\n", i);
+            std::abort();
+        }
+    }
+    return i;
 }
 
 }  // namespace pcx_reference

@@ -24,6 +24,7 @@
 #include "tool/picture/pcx_reader.h"
 #include "tool/picture/text_output.h"
 #include "tool/screen/drawing.h"
+#include "tool/screen/gui_colors.h"
 #include "tool/screen/mouse.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
@@ -44,11 +45,12 @@ void tool_reset_all()
     color_distance_reset();
 
     // Screen: drawing state, the mouse (frees the cursor background), the driver record (frees
-    // clip_area), the cursor bitmap, the palette.
+    // clip_area), the cursor bitmap, the window-system colours, the palette.
     drawing_reset();
     mouse_state_reset();
     screen_driver_reset();
     cursor_arrow_reset();
+    gui_colors_reset();
     palette_store_reset();
 
     // Parser and files.

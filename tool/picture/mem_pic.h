@@ -55,7 +55,8 @@ void mem_pic_reset();
 
 // Loads a PCX file (256 or 16 colours) into a new picture, setting the screen palette when
 // pcx_set_palette is 1. Flags as above; flags 3 do nothing. Returns the picture, or null with
-// mem_pic_error 100 (the reader refused the file or a swap file could not be made), 300 or 1.
+// mem_pic_error 100 (the reader refused the file, the file is too short to hold its rows even
+// at the densest coding, or a swap file could not be made), 300 or 1.
 [[nodiscard]] mem_pic* mem_pic_load(const char* name, int flags);
 
 // Saves the screen rectangle (x, y, w, h), 1 <= w <= 2048, into a new picture; pixels outside

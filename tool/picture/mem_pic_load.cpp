@@ -15,8 +15,8 @@ using namespace mem_pic_rows;
 namespace {
 
 // A new record of the given kind, sized like the picture the reader now holds open; null when
-// no record can be made (300) or the reader refuses the file or the picture has no pixels
-// (100, any reason).
+// no record can be made (300), or (100) when the reader refuses the file, the picture has no
+// pixels or the file cannot hold its rows.
 mem_pic* open_picture(const char* name, int kind)
 {
     mem_pic* picture = new_record(0, 0, kind);
@@ -29,7 +29,13 @@ mem_pic* open_picture(const char* name, int kind)
     }
     picture->width = pcx_width(pcx_header);
     picture->height = pcx_height(pcx_header);
-    if (picture->width <= 0 || picture->height <= 0) {
+    // A file too short for its rows even at the densest run-length coding is cut off beyond
+    // doubt: it is refused before a block or swap file of the size its header claims is made.
+    // (A file merely cut short loads, its missing rows as zeros.)
+    const long long held = pcx_data_bytes();
+    const bool truncated = held >= 0 && static_cast<std::uint64_t>(held) <
+                                            pcx_min_data_bytes(pcx_header, picture->height);
+    if (picture->width <= 0 || picture->height <= 0 || truncated) {
         pcx_close();
         free_record(picture);
         mem_pic_error = FILE_OPEN_ERROR;

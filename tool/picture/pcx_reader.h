@@ -66,6 +66,13 @@ pcx_kind_value pcx_classify(const pcx_header_record& header);
 int pcx_width(const pcx_header_record& header);
 int pcx_height(const pcx_header_record& header);
 
+// Fewest data bytes (after the header) in which rows rows of a picture with this header can be
+// coded: a run pair gives at most 63 bytes of a row, and no run passes into the next row.
+std::uint64_t pcx_min_data_bytes(const pcx_header_record& header, int rows);
+// Bytes of the open file after the header (the palette trailer included); the reader's place
+// in the file is kept. Returns -1 when no file is open or its size cannot be told.
+long long pcx_data_bytes();
+
 // Opens a picture into the reader slot (closing the one open before) and reads its header;
 // sets the screen palette when pcx_set_palette is 1. Returns 0; 100 FILE_OPEN_ERROR; 102 PCX_UNSUPPORTED_KIND
 // for an unsupported kind or a file shorter than the header; 300 GENERIC_MEMORY_NOT_AVAILABLE;

@@ -59,6 +59,7 @@ TEST(error_names, every_code_has_its_identifier_as_name)
         {210, "VESA_UNKNOWN_VESA_ERROR"},
         {211, "VESA_NO_DOS_MEMORY"},
         {212, "VESA_NO_SVGALIB"},
+        {213, "VESA_PALETTE_RANGE_ERROR"},
         {300, "GENERIC_MEMORY_NOT_AVAILABLE"},
         {301, "GENERIC_NO_BACKGROUND"},
         {304, "GENERIC_TEXT_TO_LONG"},
