@@ -27,6 +27,16 @@ int decoded_picture_start(decoded_picture& picture, int width, int height)
     return NO_ERROR;
 }
 
+int decoded_picture_result(int result, decoded_picture& picture)
+{
+    if (result != NO_ERROR) {
+        picture.rows = 0;
+        picture.pixels.clear();
+        picture.pixels.shrink_to_fit();
+    }
+    return result;
+}
+
 int decoded_picture_put(const decoded_picture& picture, int x, int y)
 {
     if (screen_driver.vesa_mode == 0 || screen_driver.put_line == nullptr)

@@ -32,6 +32,10 @@ struct decoded_picture {
 // 1 <= height <= 2048, else 0. Returns 0, or GENERIC_MEMORY_NOT_AVAILABLE (picture left empty).
 [[nodiscard]] int decoded_picture_start(decoded_picture& picture, int width, int height);
 
+// Gives back the rows of a picture whose decoding failed: a refused picture holds no pixels.
+// Returns result unchanged, so a decoder can end with return decoded_picture_result(...).
+int decoded_picture_result(int result, decoded_picture& picture);
+
 // Puts row i on screen row y + i from column x on through put_line, then hands the palette to
 // the palette store. Returns 0, or TOOL_NO_VESA_MODE_ACTIVE when no graphics mode is active.
 [[nodiscard]] int decoded_picture_put(const decoded_picture& picture, int x, int y);

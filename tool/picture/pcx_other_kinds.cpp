@@ -190,11 +190,5 @@ int decode(const char* name, decoded_picture& picture)
 
 int pcx_decode_other_kinds(const char* name, decoded_picture& picture)
 {
-    const int result = decode(name, picture);
-    if (result != NO_ERROR) {
-        picture.rows = 0;
-        picture.pixels.clear();
-        picture.pixels.shrink_to_fit();
-    }
-    return result;
+    return decoded_picture_result(decode(name, picture), picture);
 }

@@ -234,11 +234,5 @@ bool png_signature(const std::uint8_t* bytes, std::size_t count)
 
 int png_decode(const char* name, decoded_picture& picture)
 {
-    const int result = decode(name, picture);
-    if (result != NO_ERROR) {
-        picture.rows = 0;
-        picture.pixels.clear();
-        picture.pixels.shrink_to_fit();
-    }
-    return result;
+    return decoded_picture_result(decode(name, picture), picture);
 }
