@@ -95,6 +95,20 @@ private:
     std::size_t pos_ = 128;
 };
 
+// Reads row i with the toolkit's decoder and aborts when it differs from the plain decoder's.
+inline void check_next_row(decoder& reference, bool planar, std::uint8_t color_base, int width, int i)
+{
+    if (planar)
+        pcx_read_planar_row(color_base);
+    else
+        pcx_read_row();
+    const auto expected = reference.next_row(planar, pcx_header.line_bytes, width, color_base);
+    if (!expected.empty() && std::memcmp(expected.data(), row_buffer, expected.size()) != 0) {
+        std::fprintf(stderr, "row %d differs from the plain decoder\n", i);
+        std::abort();
+    }
+}
+
 // Decodes rows rows of the open picture with the reader and aborts at the first one that
 // differs from what the plain decoder makes of the same file.
 inline void compare_rows(decoder& reference, int rows)
@@ -102,17 +116,8 @@ inline void compare_rows(decoder& reference, int rows)
     const bool planar = tool_state.pcx_kind == pcx_kind_planar;
     const auto color_base = static_cast<std::uint8_t>(tool_state.pcx_color_base);
     const int width = tool_state.row_length;
-    for (int i = 0; i < rows; ++i) {
-        if (planar)
-            pcx_read_planar_row(color_base);
-        else
-            pcx_read_row();
-        const auto expected = reference.next_row(planar, pcx_header.line_bytes, width, color_base);
-        if (!expected.empty() && std::memcmp(expected.data(), row_buffer, expected.size()) != 0) {
-            std::fprintf(stderr, "row %d differs from the plain decoder\n", i);
-            std::abort();
-        }
-    }
+    for (int i = 0; i < rows; ++i)
+        check_next_row(reference, planar, color_base, width, i);
 }
 
 // Work of checking one row, for the harnesses' budgets: the pixels handed on, the plane bytes
@@ -142,15 +147,7 @@ inline int compare_rows_bounded(decoder& reference, int rows, long long budget)
     for (long long spent = 0; i < rows && spent < budget; ++i, spent += work) {
         if (reference.exhausted() && ++rows_past_data > 2)
             break;
-        if (planar)
-            pcx_read_planar_row(color_base);
-        else
-            pcx_read_row();
-        const auto expected = reference.next_row(planar, pcx_header.line_bytes, width, color_base);
-        if (!expected.empty() && std::memcmp(expected.data(), row_buffer, expected.size()) != 0) {
-            std::fprintf(stderr, "row %d differs from the plain decoder\n", i);
-            std::abort();
-        }
+        check_next_row(reference, planar, color_base, width, i);
     }
     return i;
 }

@@ -75,7 +75,13 @@ void vbe_configure(const vbe_config& config)
         if (m.bytes_per_line == 0 || m.bytes_per_line > 8192)
             throw std::invalid_argument("bytes per line must be 1 ... 8192");
     }
+    // The video memory mapping outlives a new configuration, its pages dropped (they read as
+    // zero again): machines reset between runs, as the fuzz harnesses do for every input, then
+    // neither map nor unmap it again.
+    zero_pages memory = std::move(vbe_platform.memory);
+    memory.clear();
     vbe_platform = vbe_platform_record{};
+    vbe_platform.memory = std::move(memory);
     vbe_platform.config = config;
     dpmi_memory.allocation_fails = config.dos_memory_fails;
     build_controller_record();
