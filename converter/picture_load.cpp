@@ -63,5 +63,7 @@ const char* picture_load_message(int code)
 {
     if (code == PICTURE_TOO_MANY_COLORS)
         return "Error loading picture file \"%s\": more than 256 colors\n";
+    if (code == PICTURE_PNG_LIBRARY_MISSING)
+        return "Error loading picture file \"%s\": PNG support needs libspng (libspng.so.0 not found)\n";
     return "Error loading picture file \"%s\"\n";
 }

@@ -12,6 +12,7 @@
 
 #include "converter/console_palettes.h"
 #include "converter/options.h"
+#include "tool/core/error_codes.h"
 #include "tool/picture/pcx_writer.h"
 #include "tool/picture/png_writer.h"
 #include "tool/screen/drawing.h"
@@ -142,6 +143,8 @@ preview_result write_preview(const char* name, const preview_source& source)
     const int status = ends_in_png(name)
                            ? png_save_pixels(name, preview_width, source.rows, pixels.get(), palette)
                            : pcx_save_pixels(name, preview_width, source.rows, pixels.get(), palette);
+    if (status == PICTURE_PNG_LIBRARY_MISSING)
+        return preview_result::no_png_library;
     if (status != 0) {
         // Only a file this run made is taken away; one that was there stays as the failed write left it.
         if (!existed && lstat(name, &info) == 0 && S_ISREG(info.st_mode))
@@ -158,6 +161,8 @@ const char* preview_failure_format(preview_result result)
         return "\nPicture has no rows, preview file \"%s\" not written.\n";
     case preview_result::no_memory:
         return "\nOut of memory, preview file \"%s\" not written.\n";
+    case preview_result::no_png_library:
+        return "\nPNG support needs libspng (libspng.so.0 not found), preview file \"%s\" not written.\n";
     default:
         return "\nCouldn't write preview file \"%s\".\n";
     }
