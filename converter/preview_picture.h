@@ -52,5 +52,8 @@ enum class preview_result { written, no_rows, no_memory, not_written, no_png_lib
 // no_png_library for a PNG preview when libspng cannot be loaded (no file is made).
 [[nodiscard]] preview_result write_preview(const char* name, const preview_source& source);
 
+// Whether the preview named so is written as PNG: the name ends in ".png", in any letter case.
+bool preview_is_png(const char* name);
+
 // The one-line message of a failed preview, with one %s for the file name.
 const char* preview_failure_format(preview_result result);

@@ -7,6 +7,8 @@
 
 spng_library_record spng_library_state;
 
+const char* const png_support_missing_text = "PNG support needs libspng (libspng.so.0 not found)";
+
 namespace {
 
 // Looks up one routine into its slot; false when the library lacks it.

@@ -8,6 +8,12 @@
 // The library's file name: the run-time library of libspng's first ABI.
 inline constexpr const char* spng_library_name = "libspng.so.0";
 
+// Why this program cannot read or write PNG files when spng_library() gives null, for its
+// messages: "PNG support needs libspng (libspng.so.0 not found)" where the library is loaded
+// with dlopen; in the statically linked program, which has no PNG support of its own, that its
+// twin was not found.
+extern const char* const png_support_missing_text;
+
 // The routines of libspng the toolkit calls, each with its own signature from spng.h.
 struct spng_routines {
     decltype(&spng_ctx_new) ctx_new = nullptr;
@@ -40,5 +46,6 @@ extern spng_library_record spng_library_state;
 void spng_library_reset();
 
 // The routines of libspng, loaded on the first call; null when the library or one of its
-// routines cannot be found (then every later call gives null as well, until the reset).
+// routines cannot be found (then every later call gives null as well, until the reset), and
+// always null in the statically linked program (tool/picture/spng_library_absent.cpp).
 [[nodiscard]] const spng_routines* spng_library();
