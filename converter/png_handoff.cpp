@@ -1,6 +1,7 @@
 // The hand-off of PNG runs to the dynamically linked twin program.
 #include "converter/png_handoff.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,8 +13,17 @@
 
 namespace {
 
-bool begins_like_png(const char* name)
+// Whether the infile may hold a PNG picture. Only a regular file is looked into: reading a pipe
+// or a device here would take its first bytes from the run, and opening a pipe without writer
+// would wait before the echo; such an infile, which cannot be told apart without reading it,
+// goes to the twin. A name that leads nowhere gives the same refusal in both programs.
+bool infile_may_be_png(const char* name)
 {
+    struct stat info {};
+    if (stat(name, &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode))
+        return true;
     const file_handle file{std::fopen(name, "rb")};
     std::uint8_t bytes[png_signature_size] = {};
     return file && std::fread(bytes, 1, sizeof bytes, file.get()) == sizeof bytes &&
@@ -44,7 +54,7 @@ bool run_may_need_png(int argc, char** argv)
             preview_is_png(text + 2))
             return true;
     }
-    return begins_like_png(argv[1]);
+    return infile_may_be_png(argv[1]);
 }
 
 std::string png_twin_path(const std::string& self)
