@@ -8,7 +8,9 @@
 # Both run in a fresh directory in BENCH_DIR (default /dev/shm, else TMPDIR or /tmp), so that the
 # file system's cost of creating the parser's temporary files and the output file, which
 # pcxtoppm writing to a pipe does not have, does not decide the comparison; BENCH_DIR=/tmp
-# measures it on disk.
+# measures it on disk. A third line shows the same run with a PNG preview, which the static
+# tarnov hands to its dynamically linked twin tarnov-png (the twin's start-up and libspng's
+# loading on top).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup_packages.sh
@@ -22,5 +24,6 @@ cd "$run"
 echo "in $run"
 hyperfine -N --warmup 50 --runs "${RUNS:-1000}" \
   -n "tarnov (full start-up)" "$tarnov example.pcx ex.asm -c -r" \
-  -n "pcxtoppm" "pcxtoppm example.pcx"
+  -n "pcxtoppm" "pcxtoppm example.pcx" \
+  -n "tarnov with PNG preview (tarnov-png)" "$tarnov example.pcx ex.asm -c -r -vex.png"
 /usr/bin/time -v "$tarnov" example.pcx ex.asm -c -r 2>&1 >/dev/null | grep "Maximum resident"

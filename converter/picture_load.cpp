@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "tool/core/error_codes.h"
 #include "tool/core/file_handle.h"
@@ -10,6 +11,7 @@
 #include "tool/picture/pcx_other_kinds.h"
 #include "tool/picture/pcx_reader.h"
 #include "tool/picture/png_reader.h"
+#include "tool/picture/spng_library.h"
 #include "tool/screen/screen_driver.h"
 
 namespace {
@@ -63,5 +65,10 @@ const char* picture_load_message(int code)
 {
     if (code == PICTURE_TOO_MANY_COLORS)
         return "Error loading picture file \"%s\": more than 256 colors\n";
+    if (code == PICTURE_PNG_LIBRARY_MISSING) {
+        static const std::string format =
+            std::string("Error loading picture file \"%s\": ") + png_support_missing_text + "\n";
+        return format.c_str();
+    }
     return "Error loading picture file \"%s\"\n";
 }

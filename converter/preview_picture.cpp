@@ -9,11 +9,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "converter/console_palettes.h"
 #include "converter/options.h"
+#include "tool/core/error_codes.h"
 #include "tool/picture/pcx_writer.h"
 #include "tool/picture/png_writer.h"
+#include "tool/picture/spng_library.h"
 #include "tool/screen/drawing.h"
 #include "tool/screen/screen_driver.h"
 
@@ -36,14 +39,6 @@ void show_half(const std::uint8_t registers[3], bool reflect, bool* bits)
         bits[k] = shown[reflect ? 19 - k : k];
 }
 
-bool ends_in_png(const char* name)
-{
-    const std::size_t length = std::strlen(name);
-    if (length < 4)
-        return false;
-    const char* end = name + length - 4;
-    return end[0] == '.' && (end[1] | 0x20) == 'p' && (end[2] | 0x20) == 'n' && (end[3] | 0x20) == 'g';
-}
 
 // The preview's palette as 8-bit triples: black background, white playfield, console colours.
 void preview_palette(const preview_source& source, std::uint8_t* palette)
@@ -139,9 +134,11 @@ preview_result write_preview(const char* name, const preview_source& source)
     preview_palette(source, palette);
     struct stat info {};
     const bool existed = lstat(name, &info) == 0;
-    const int status = ends_in_png(name)
+    const int status = preview_is_png(name)
                            ? png_save_pixels(name, preview_width, source.rows, pixels.get(), palette)
                            : pcx_save_pixels(name, preview_width, source.rows, pixels.get(), palette);
+    if (status == PICTURE_PNG_LIBRARY_MISSING)
+        return preview_result::no_png_library;
     if (status != 0) {
         // Only a file this run made is taken away; one that was there stays as the failed write left it.
         if (!existed && lstat(name, &info) == 0 && S_ISREG(info.st_mode))
@@ -158,7 +155,21 @@ const char* preview_failure_format(preview_result result)
         return "\nPicture has no rows, preview file \"%s\" not written.\n";
     case preview_result::no_memory:
         return "\nOut of memory, preview file \"%s\" not written.\n";
+    case preview_result::no_png_library: {
+        static const std::string format =
+            std::string("\n") + png_support_missing_text + ", preview file \"%s\" not written.\n";
+        return format.c_str();
+    }
     default:
         return "\nCouldn't write preview file \"%s\".\n";
     }
+}
+
+bool preview_is_png(const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    if (length < 4)
+        return false;
+    const char* end = name + length - 4;
+    return end[0] == '.' && (end[1] | 0x20) == 'p' && (end[2] | 0x20) == 'n' && (end[3] | 0x20) == 'g';
 }

@@ -22,6 +22,7 @@
 #include "tool/picture/font.h"
 #include "tool/picture/mem_pic.h"
 #include "tool/picture/pcx_reader.h"
+#include "tool/picture/spng_library.h"
 #include "tool/picture/text_output.h"
 #include "tool/screen/drawing.h"
 #include "tool/screen/gui_colors.h"
@@ -42,6 +43,7 @@ void tool_reset_all()
     font_state_reset();
     text_output_reset();
     pcx_reader_reset();
+    spng_library_reset();
     color_distance_reset();
 
     // Screen: drawing state, the mouse (frees the cursor background), the driver record (frees

@@ -114,6 +114,10 @@ int read_string_value(void* target, parse_stream* stream, std::size_t capacity)
         text[--length] = '\0';
 
     if (parse_alloc_strings == 1) {
+        // The value keeps only its own bytes, not the rest of the token buffer's 1024: the names
+        // of tool.ini stay on a page or two instead of some twenty-five.
+        if (char* fitted = static_cast<char*>(std::realloc(text, length + 1)); fitted != nullptr)
+            text = fitted;
         std::memcpy(target, &text, sizeof text);
     } else {
         if (capacity == 0) {

@@ -1,8 +1,6 @@
 // The PNG reader: libspng's progressive decoding, one scanline at a time, into palette indices.
 #include "tool/picture/png_reader.h"
 
-#include <spng.h>
-
 #include <cstring>
 #include <memory>
 #include <new>
@@ -12,6 +10,7 @@
 #include "tool/core/file_handle.h"
 #include "tool/picture/color_numbering.h"
 #include "tool/picture/pcx_reader.h"
+#include "tool/picture/spng_library.h"
 
 namespace {
 
@@ -29,7 +28,8 @@ constexpr std::uint32_t pass_first_column[7] = {0, 4, 0, 2, 0, 1, 0};
 constexpr std::uint32_t pass_column_step[7] = {8, 8, 4, 4, 2, 2, 1};
 
 struct context_closer {
-    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+    decltype(&spng_ctx_free) ctx_free = nullptr;
+    void operator()(spng_ctx* context) const { ctx_free(context); }
 };
 using context_handle = std::unique_ptr<spng_ctx, context_closer>;
 
@@ -105,10 +105,10 @@ int pixel_index(const pixel_rule& rule, const std::uint8_t* line, std::uint32_t 
 }
 
 // The palette of an indexed picture, scaled like a PCX palette; false without a PLTE chunk.
-bool take_palette(spng_ctx* context, decoded_picture& picture)
+bool take_palette(const spng_routines& png, spng_ctx* context, decoded_picture& picture)
 {
     spng_plte plte{};
-    if (spng_get_plte(context, &plte) != 0 || plte.n_entries == 0)
+    if (png.get_plte(context, &plte) != 0 || plte.n_entries == 0)
         return false;
     for (std::uint32_t i = 0; i < plte.n_entries && i < 256; ++i) {
         picture.palette[3 * i] = plte.entries[i].red;
@@ -120,11 +120,11 @@ bool take_palette(spng_ctx* context, decoded_picture& picture)
 }
 
 // Decodes every scanline of a started picture; returns 0 or a result code.
-int decode_scanlines(spng_ctx* context, bool interlaced, const pixel_rule& rule,
+int decode_scanlines(const spng_routines& png, spng_ctx* context, bool interlaced, const pixel_rule& rule,
                      decoded_picture& picture)
 {
     std::size_t image_size = 0;
-    if (spng_decoded_image_size(context, SPNG_FMT_PNG, &image_size) != 0)
+    if (png.decoded_image_size(context, SPNG_FMT_PNG, &image_size) != 0)
         return PICTURE_FILE_BROKEN;
     // The widest scanline of any pass is the size of one row of the whole picture.
     std::vector<std::uint8_t> line;
@@ -133,16 +133,16 @@ int decode_scanlines(spng_ctx* context, bool interlaced, const pixel_rule& rule,
     } catch (const std::bad_alloc&) {
         return GENERIC_MEMORY_NOT_AVAILABLE;
     }
-    if (spng_decode_image(context, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE) != 0)
+    if (png.decode_image(context, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE) != 0)
         return PICTURE_FILE_BROKEN;
 
     const auto width = static_cast<std::uint32_t>(picture.width);
     for (;;) {
         spng_row_info info{};
-        if (spng_get_row_info(context, &info) != 0 || info.pass < 0 || info.pass > 6 ||
+        if (png.get_row_info(context, &info) != 0 || info.pass < 0 || info.pass > 6 ||
             info.row_num >= static_cast<std::uint32_t>(picture.rows))
             return PICTURE_FILE_BROKEN;
-        const int decoded = spng_decode_scanline(context, line.data(), line.size());
+        const int decoded = png.decode_scanline(context, line.data(), line.size());
         if (decoded != 0 && decoded != SPNG_EOI)
             return PICTURE_FILE_BROKEN;
 
@@ -161,7 +161,7 @@ int decode_scanlines(spng_ctx* context, bool interlaced, const pixel_rule& rule,
     }
     // The rest of the file to its end chunk, so that the checksum of the last image data chunk
     // and the chunks behind it are checked as well: a damaged file is refused, not half taken.
-    return spng_decode_chunks(context) == 0 ? NO_ERROR : PICTURE_FILE_BROKEN;
+    return png.decode_chunks(context) == 0 ? NO_ERROR : PICTURE_FILE_BROKEN;
 }
 
 // The decode behind png_decode; on failure the caller empties the picture.
@@ -170,17 +170,21 @@ int decode(const char* name, decoded_picture& picture)
     const file_handle file{name != nullptr ? std::fopen(name, "rb") : nullptr};
     if (!file)
         return FILE_OPEN_ERROR;
-    const context_handle context{spng_ctx_new(0)};
+    const spng_routines* const library = spng_library();
+    if (library == nullptr)
+        return PICTURE_PNG_LIBRARY_MISSING;
+    const spng_routines& png = *library;
+    const context_handle context{png.ctx_new(0), context_closer{png.ctx_free}};
     if (!context)
         return GENERIC_MEMORY_NOT_AVAILABLE;
     spng_ctx* const ctx = context.get();
-    if (spng_set_image_limits(ctx, decoded_max_width, png_max_height) != 0 ||
-        spng_set_chunk_limits(ctx, chunk_size_limit, chunk_cache_limit) != 0 ||
-        spng_set_png_file(ctx, file.get()) != 0)
+    if (png.set_image_limits(ctx, decoded_max_width, png_max_height) != 0 ||
+        png.set_chunk_limits(ctx, chunk_size_limit, chunk_cache_limit) != 0 ||
+        png.set_png_file(ctx, file.get()) != 0)
         return PICTURE_FILE_BROKEN;
 
     spng_ihdr ihdr{};
-    const int header = spng_get_ihdr(ctx, &ihdr);
+    const int header = png.get_ihdr(ctx, &ihdr);
     if (header == SPNG_EUSER_WIDTH)
         return PCX_LINE_TO_LONG;
     if (header != 0)
@@ -201,7 +205,7 @@ int decode(const char* name, decoded_picture& picture)
                           ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
                           ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
     if (ihdr.color_type == SPNG_COLOR_TYPE_INDEXED) {
-        if (!take_palette(ctx, picture))
+        if (!take_palette(png, ctx, picture))
             return PICTURE_FILE_BROKEN;
     } else if (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE) {
         for (int g = 0; g < 256; ++g)
@@ -209,7 +213,7 @@ int decode(const char* name, decoded_picture& picture)
                 picture.palette[3 * g + k] = static_cast<std::uint8_t>(g >> 2);
     } else if (ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR) {
         spng_trns trns{};
-        if (spng_get_trns(ctx, &trns) == 0) {
+        if (png.get_trns(ctx, &trns) == 0) {
             rule.transparent_color = true;
             rule.transparent[0] = trns.red;
             rule.transparent[1] = trns.green;
@@ -217,7 +221,7 @@ int decode(const char* name, decoded_picture& picture)
         }
     }
 
-    if (const int decoded = decode_scanlines(ctx, ihdr.interlace_method != SPNG_INTERLACE_NONE, rule, picture); decoded != 0)
+    if (const int decoded = decode_scanlines(png, ctx, ihdr.interlace_method != SPNG_INTERLACE_NONE, rule, picture); decoded != 0)
         return decoded;
     if (numbered)
         color_numbering_finish(numbering, picture);

@@ -35,5 +35,6 @@ bool png_signature(const std::uint8_t* bytes, std::size_t count);
 // above 2045; PICTURE_TOO_MANY_COLORS for a truecolour or grey-with-alpha picture of more than
 // 256 colours; GENERIC_MEMORY_NOT_AVAILABLE; PICTURE_FILE_BROKEN for anything else libspng or
 // this reader refuses (bad signature, CRC or data, truncation, chunk limits, an indexed
-// picture without palette). On failure picture holds no rows.
+// picture without palette); PICTURE_PNG_LIBRARY_MISSING when libspng cannot be loaded. On
+// failure picture holds no rows.
 [[nodiscard]] int png_decode(const char* name, decoded_picture& picture);

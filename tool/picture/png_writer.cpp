@@ -1,19 +1,19 @@
 // The PNG writer: libspng encodes an indexed picture with its palette straight into the file.
 #include "tool/picture/png_writer.h"
 
-#include <spng.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <memory>
 
 #include "tool/core/error_codes.h"
 #include "tool/core/file_handle.h"
+#include "tool/picture/spng_library.h"
 
 namespace {
 
 struct context_free {
-    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+    decltype(&spng_ctx_free) ctx_free = nullptr;
+    void operator()(spng_ctx* context) const { ctx_free(context); }
 };
 
 }  // namespace
@@ -23,10 +23,15 @@ int png_save_pixels(const char* name, int w, int h, const std::uint8_t* pixels,
 {
     if (w <= 0 || h <= 0 || pixels == nullptr || palette == nullptr || name == nullptr)
         return 1;
+    // Without the library no file is made.
+    const spng_routines* const library = spng_library();
+    if (library == nullptr)
+        return PICTURE_PNG_LIBRARY_MISSING;
+    const spng_routines& png = *library;
     file_handle file(std::fopen(name, "wb"));
     if (file == nullptr)
         return FILE_OPEN_ERROR;
-    std::unique_ptr<spng_ctx, context_free> context(spng_ctx_new(SPNG_CTX_ENCODER));
+    std::unique_ptr<spng_ctx, context_free> context(png.ctx_new(SPNG_CTX_ENCODER), context_free{png.ctx_free});
     if (context == nullptr)
         return FILE_OPEN_ERROR;
 
@@ -43,10 +48,10 @@ int png_save_pixels(const char* name, int w, int h, const std::uint8_t* pixels,
         colours.entries[i].blue = palette[i * 3 + 2];
     }
     const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    bool failed = spng_set_png_file(context.get(), file.get()) != 0 ||
-                  spng_set_ihdr(context.get(), &header) != 0 ||
-                  spng_set_plte(context.get(), &colours) != 0 ||
-                  spng_encode_image(context.get(), pixels, size, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0;
+    bool failed = png.set_png_file(context.get(), file.get()) != 0 ||
+                  png.set_ihdr(context.get(), &header) != 0 ||
+                  png.set_plte(context.get(), &colours) != 0 ||
+                  png.encode_image(context.get(), pixels, size, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0;
     // The encoder writes through the stream; it is released before the stream is closed.
     context.reset();
     failed = std::ferror(file.get()) != 0 || failed;

@@ -6,16 +6,6 @@ cursor_protection_record cursor_protection;
 
 namespace {
 
-// The zone tested is w + 1 by h + 1 pixels: all bounds are inclusive.
-bool touches_cursor(int x1, int y1, int x2, int y2, int cx, int cy)
-{
-    const long long w = cursor_shape != nullptr ? cursor_shape->width : 0;
-    const long long h = cursor_shape != nullptr ? cursor_shape->height : 0;
-    const bool x_touch = (x1 <= cx && cx <= x2) || (cx <= x1 && x1 <= cx + w);
-    const bool y_touch = (y1 <= cy && cy <= y2) || (cy <= y1 && y1 <= cy + h);
-    return x_touch && y_touch;
-}
-
 // Takes the cursor off the screen. There is one thread of control, so the mouse position cannot
 // change half-way and no interrupts need to be held off.
 void remove_cursor()
@@ -48,15 +38,9 @@ void cursor_protection_reset()
     cursor_shape = &cursor_arrow;
 }
 
-void hide_cursor_in(int x1, int y1, int x2, int y2)
+void hide_cursor_at_touch()
 {
     cursor_protection_record& p = cursor_protection;
-    if (p.cursor_hide_count != 0) {
-        ++p.cursor_hide_count;
-        return;
-    }
-    if (!touches_cursor(x1, y1, x2, y2, screen_driver.cursor_x, screen_driver.cursor_y))
-        return;
     p.cursor_hide_count = 1;
     p.hidden_at_x = screen_driver.cursor_x;
     p.hidden_at_y = screen_driver.cursor_y;
@@ -64,17 +48,9 @@ void hide_cursor_in(int x1, int y1, int x2, int y2)
         remove_cursor();
 }
 
-void show_cursor_in(int x1, int y1, int x2, int y2)
+void show_cursor_at_touch()
 {
-    cursor_protection_record& p = cursor_protection;
-    if (p.cursor_hide_count != 1) {
-        if (p.cursor_hide_count > 0)
-            --p.cursor_hide_count;
-        return;
-    }
-    if (!touches_cursor(x1, y1, x2, y2, p.hidden_at_x, p.hidden_at_y))
-        return;
-    p.cursor_hide_count = 0;
+    cursor_protection.cursor_hide_count = 0;
     if (screen_driver.mouse_active == 1)
         bring_back_cursor();
 }

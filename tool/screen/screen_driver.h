@@ -143,9 +143,47 @@ extern cursor_protection_record cursor_protection;
 // The current cursor; the built-in arrow unless another shape is chosen.
 extern cursor_shape_record* cursor_shape;
 
+// Whether the rectangle (x1, y1)-(x2, y2) touches the cursor at (cx, cy). The zone tested is
+// w + 1 by h + 1 pixels: all bounds are inclusive.
+inline bool touches_cursor(int x1, int y1, int x2, int y2, int cx, int cy)
+{
+    const long long w = cursor_shape != nullptr ? cursor_shape->width : 0;
+    const long long h = cursor_shape != nullptr ? cursor_shape->height : 0;
+    const bool x_touch = (x1 <= cx && cx <= x2) || (cx <= x1 && x1 <= cx + w);
+    const bool y_touch = (y1 <= cy && cy <= y2) || (cy <= y1 && y1 <= cy + h);
+    return x_touch && y_touch;
+}
+
+// The work of hide_cursor_in and show_cursor_in once the rectangle touches the cursor: the
+// first hide notes where the cursor was hidden and takes it off the screen, the last show
+// brings it back.
+void hide_cursor_at_touch();
+void show_cursor_at_touch();
+
 // Hide the cursor only when the rectangle touches it; always paired with the same rectangle.
-void hide_cursor_in(int x1, int y1, int x2, int y2);
-void show_cursor_in(int x1, int y1, int x2, int y2);
+// Inline, since the pixel entries call them around every single pixel and mostly nothing is
+// to be done.
+inline void hide_cursor_in(int x1, int y1, int x2, int y2)
+{
+    cursor_protection_record& p = cursor_protection;
+    if (p.cursor_hide_count != 0) {
+        ++p.cursor_hide_count;
+        return;
+    }
+    if (touches_cursor(x1, y1, x2, y2, screen_driver.cursor_x, screen_driver.cursor_y))
+        hide_cursor_at_touch();
+}
+inline void show_cursor_in(int x1, int y1, int x2, int y2)
+{
+    cursor_protection_record& p = cursor_protection;
+    if (p.cursor_hide_count != 1) {
+        if (p.cursor_hide_count > 0)
+            --p.cursor_hide_count;
+        return;
+    }
+    if (touches_cursor(x1, y1, x2, y2, p.hidden_at_x, p.hidden_at_y))
+        show_cursor_at_touch();
+}
 // Hide and show unconditionally, around compound drawing.
 void hide_cursor();
 void show_cursor();

@@ -1,0 +1,89 @@
+// The hand-off of PNG runs to the dynamically linked twin program.
+#include "converter/png_handoff.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "converter/preview_picture.h"
+#include "tool/core/file_handle.h"
+#include "tool/picture/png_reader.h"
+
+namespace {
+
+// Whether the infile may hold a PNG picture. Only a regular file is looked into: reading a pipe
+// or a device here would take its first bytes from the run, and opening a pipe without writer
+// would wait before the echo; such an infile, which cannot be told apart without reading it,
+// goes to the twin. A name that leads nowhere gives the same refusal in both programs.
+bool infile_may_be_png(const char* name)
+{
+    struct stat info {};
+    if (stat(name, &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode))
+        return true;
+    const file_handle file{std::fopen(name, "rb")};
+    std::uint8_t bytes[png_signature_size] = {};
+    return file && std::fread(bytes, 1, sizeof bytes, file.get()) == sizeof bytes &&
+           png_signature(bytes, sizeof bytes);
+}
+
+bool is_prefix(char c)
+{
+    return c == '-' || c == '/' || c == ':' || c == '\\';
+}
+
+// The directory part of a path, with its final slash; empty for a bare name.
+std::string directory_of(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool run_may_need_png(int argc, char** argv)
+{
+    if (argc < 3 || argv == nullptr || argv[1] == nullptr)
+        return false;
+    for (int i = 3; i < argc && argv[i] != nullptr; ++i) {
+        const char* text = argv[i];
+        if (text[0] != '\0' && is_prefix(text[0]) && (text[1] == 'v' || text[1] == 'V') &&
+            preview_is_png(text + 2))
+            return true;
+    }
+    return infile_may_be_png(argv[1]);
+}
+
+std::string png_twin_path(const std::string& self)
+{
+    const std::string dir = directory_of(self);
+    if (dir.empty())
+        return {};
+#ifdef TARNOV_TWIN_FROM_BINDIR
+    const std::string places[] = {dir + png_twin_name, dir + TARNOV_TWIN_FROM_BINDIR "/" + png_twin_name};
+#else
+    const std::string places[] = {dir + png_twin_name};
+#endif
+    for (const std::string& place : places)
+        if (access(place.c_str(), X_OK) == 0)
+            return place;
+    return {};
+}
+
+void hand_png_run_to_twin(int argc, char** argv)
+{
+    if (!run_may_need_png(argc, argv))
+        return;
+    // The program's own file, whatever argv[0] says and wherever the run was started.
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return;
+    self[length] = '\0';
+    const std::string twin = png_twin_path(self);
+    if (!twin.empty())
+        execv(twin.c_str(), argv);
+}
