@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/tool/picture/pcx_test_files.h"
+#include "tests/tool/picture/decoded_fixture.h"
 #include "tool/picture/decoded_picture.h"
 #include "tool/picture/pcx_other_kinds.h"
 
@@ -38,18 +39,7 @@ TEST_P(pcx_kind_decode, indices_and_palette_match_other_decoders)
     const kind_case& c = GetParam();
     decoded_picture picture;
     ASSERT_EQ(pcx_decode_other_kinds(fixture_path(std::string(c.name) + ".pcx").c_str(), picture), NO_ERROR);
-    EXPECT_EQ(picture.width, c.width);
-    EXPECT_EQ(picture.height, c.height);
-    ASSERT_EQ(picture.rows, c.height);
-    const byte_vector indices = read_bytes(fixture_path(std::string(c.name) + ".idx"));
-    ASSERT_EQ(indices.size(), static_cast<std::size_t>(c.width * c.height));
-    ASSERT_EQ(picture.pixels.size(), indices.size());
-    for (std::size_t i = 0; i < indices.size(); ++i)
-        ASSERT_EQ(picture.pixels[i], indices[i]) << "pixel " << i % c.width << "," << i / c.width;
-    const byte_vector palette = read_bytes(fixture_path(std::string(c.name) + ".pal"));
-    ASSERT_EQ(palette.size(), 768u);
-    for (int i = 0; i < 768; ++i)
-        ASSERT_EQ(picture.palette[i], palette[i]) << "entry " << i / 3 << " component " << i % 3;
+    expect_decoded_as(picture, fixture_path(c.name), c.width, c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tool/core/error_codes.h"
+#include "tests/tool/picture/decoded_fixture.h"
 #include "tool/picture/decoded_picture.h"
 #include "tool/picture/png_reader.h"
 
@@ -36,18 +37,7 @@ TEST_P(png_fixture_decode, indices_and_palette_match_other_decoders)
     const decode_case& c = GetParam();
     decoded_picture picture;
     ASSERT_EQ(png_decode(png_fixture(std::string(c.name) + ".png").c_str(), picture), NO_ERROR);
-    EXPECT_EQ(picture.width, c.width);
-    EXPECT_EQ(picture.height, c.height);
-    ASSERT_EQ(picture.rows, c.height);
-    const std::vector<std::uint8_t> indices = read_bytes(png_fixture(std::string(c.name) + ".idx"));
-    ASSERT_EQ(indices.size(), static_cast<std::size_t>(c.width * c.height));
-    ASSERT_EQ(picture.pixels.size(), indices.size());
-    for (std::size_t i = 0; i < indices.size(); ++i)
-        ASSERT_EQ(picture.pixels[i], indices[i]) << "pixel " << i % c.width << "," << i / c.width;
-    const std::vector<std::uint8_t> palette = read_bytes(png_fixture(std::string(c.name) + ".pal"));
-    ASSERT_EQ(palette.size(), 768u);
-    for (int i = 0; i < 768; ++i)
-        ASSERT_EQ(picture.palette[i], palette[i]) << "entry " << i / 3 << " component " << i % 3;
+    expect_decoded_as(picture, png_fixture(c.name), c.width, c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(
