@@ -1,6 +1,8 @@
 // Loading the input picture: the file's first bytes choose the reader.
 #include "converter/picture_load.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,6 +17,15 @@
 #include "tool/screen/screen_driver.h"
 
 namespace {
+
+// True for a regular file. Only such a file is read more than once: the first bytes of a pipe
+// or a device read to look at them would be lost to the reader that follows, and opening a
+// pipe again would wait for a new writer.
+bool is_regular_file(const char* name)
+{
+    struct stat info {};
+    return name != nullptr && stat(name, &info) == 0 && S_ISREG(info.st_mode);
+}
 
 // True when the file opens and begins with the PNG signature.
 bool is_png_file(const char* name)
@@ -46,7 +57,8 @@ int picture_load(const char* name, int& width, int& height)
         return TOOL_NO_VESA_MODE_ACTIVE;
 
     decoded_picture picture;
-    if (is_png_file(name))
+    const bool regular = is_regular_file(name);
+    if (regular && is_png_file(name))
         return put_decoded(png_decode(name, picture), picture, width, height);
 
     // The PCX reader first, so that the pictures it takes load exactly as it draws them.
@@ -56,7 +68,7 @@ int picture_load(const char* name, int& width, int& height)
         height = pcx_height(pcx_header);
         return NO_ERROR;
     }
-    if (loaded != PCX_UNSUPPORTED_KIND)
+    if (loaded != PCX_UNSUPPORTED_KIND || !regular)
         return loaded;
     return put_decoded(pcx_decode_other_kinds(name, picture), picture, width, height);
 }

@@ -13,17 +13,15 @@
 
 namespace {
 
-// Whether the infile may hold a PNG picture. Only a regular file is looked into: reading a pipe
-// or a device here would take its first bytes from the run, and opening a pipe without writer
-// would wait before the echo; such an infile, which cannot be told apart without reading it,
-// goes to the twin. A name that leads nowhere gives the same refusal in both programs.
+// Whether the infile may hold a PNG picture. PNG pictures are recognised in regular files only:
+// reading a pipe or a device here would take its first bytes from the run, so such an infile
+// is read by the PCX reader as it always was. A name that leads nowhere gives the same refusal
+// in both programs.
 bool infile_may_be_png(const char* name)
 {
     struct stat info {};
-    if (stat(name, &info) != 0)
+    if (stat(name, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    if (!S_ISREG(info.st_mode))
-        return true;
     const file_handle file{std::fopen(name, "rb")};
     std::uint8_t bytes[png_signature_size] = {};
     return file && std::fread(bytes, 1, sizeof bytes, file.get()) == sizeof bytes &&

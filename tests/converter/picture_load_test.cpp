@@ -2,6 +2,11 @@
 // console messages and exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +93,27 @@ TEST_F(picture_load_run, a_png_picture_is_known_by_its_signature_whatever_its_na
     picture("pcx/art_netpbm_mono.pcx", "mono.png");
     ASSERT_EQ(run_tarnov(dir, {"mono.png", "out.asm", "-c", "-r"}).status, 0);
     EXPECT_EQ(read_file(dir / "out.asm"), expected);
+}
+
+TEST_F(picture_load_run, a_picture_read_from_a_pipe_is_read_once_by_the_pcx_reader)
+{
+    // Looking for a PNG signature or a further PCX kind would read the pipe twice: its first
+    // bytes would be lost, or the second open would wait for a writer that never comes.
+    picture("converter/planar_netpbm.pcx", "file.pcx");
+    ASSERT_EQ(run_tarnov(dir, {"file.pcx", "from_file.asm", "-c", "-r"}).status, 0);
+    const std::string bytes = read_file(dir / "file.pcx");
+    ASSERT_EQ(mkfifo((dir / "pipe.pcx").c_str(), 0600), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        std::FILE* pipe = std::fopen((dir / "pipe.pcx").c_str(), "wb");
+        const bool sent = pipe != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), pipe) == bytes.size();
+        _exit(pipe != nullptr && std::fclose(pipe) == 0 && sent ? 0 : 1);
+    }
+    const run_result r = run_tarnov(dir, {"pipe.pcx", "from_pipe.asm", "-c", "-r"});
+    int writer_status = 0;
+    ASSERT_EQ(waitpid(writer, &writer_status, 0), writer);
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(read_file(dir / "from_pipe.asm"), read_file(dir / "from_file.asm"));
 }
 
 TEST_F(picture_load_run, refused_pictures_give_their_status_and_message_and_no_output)

@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The picture's first bytes decide, not its name.
         handoff_case{{png_picture, "out.asm"}, true}, handoff_case{{pcx_picture, "out.asm", "-c", "-r"}, false},
         handoff_case{{"missing.png", "out.asm"}, false},
-        // What only reading could tell (a directory here, a pipe or a device) goes to the twin.
-        handoff_case{{TARNOV_FIXTURES, "out.asm"}, true},
+        // Only regular files are looked into: a directory (or a pipe, a device) stays here.
+        handoff_case{{TARNOV_FIXTURES, "out.asm"}, false},
         // Without an outfile the run only prints the usage.
         handoff_case{{png_picture}, false},
         // A PNG preview behind any of the four prefixes, in either letter case.
