@@ -2,13 +2,30 @@
 // each the address of the routine that runs when that interrupt is raised.
 #pragma once
 
+#include <array>
+
 inline constexpr int interrupt_vector_count = 256;
 inline constexpr int keyboard_interrupt = 9;  // IRQ 1, raised for every key press and release
 
 using interrupt_handler = void (*)();
 
+// What every vector without a routine of its own holds: returns at once, as an IRET in the
+// BIOS would.
+void bios_interrupt_return();
+// The BIOS keyboard routine that vector 9 holds at start; it only counts its calls.
+void bios_keyboard_interrupt();
+
+// Returns the table as the machine starts: every vector holds its BIOS routine.
+constexpr std::array<interrupt_handler, interrupt_vector_count> bios_vectors()
+{
+    std::array<interrupt_handler, interrupt_vector_count> vectors{};
+    vectors.fill(bios_interrupt_return);
+    vectors[keyboard_interrupt] = bios_keyboard_interrupt;
+    return vectors;
+}
+
 struct interrupt_vectors_record {
-    interrupt_handler vectors[interrupt_vector_count] = {};
+    std::array<interrupt_handler, interrupt_vector_count> vectors = bios_vectors();
     int bios_keyboard_calls = 0;  // times the BIOS keyboard routine ran (tests read it)
 };
 
@@ -16,9 +33,6 @@ extern interrupt_vectors_record interrupt_vectors;
 
 // Back to the machine's start: every vector holds its BIOS routine, the counter is 0.
 void interrupt_vectors_reset();
-
-// The BIOS keyboard routine that vector 9 holds at start; it only counts its calls.
-void bios_keyboard_interrupt();
 
 // Function 35h: returns the routine of vector number (null outside 0 ... 255).
 interrupt_handler dos_get_vector(int number);

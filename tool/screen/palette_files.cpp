@@ -30,13 +30,9 @@ int save_palette(int start, int count, const char* name)
     if (file == nullptr)
         return finish(FILE_OPEN_ERROR);
     // Only entries 0 ... 255 exist; the count written is the number of entries the file holds.
-    long first = start;
-    long last = first + static_cast<std::uint16_t>(count);  // one past the final entry
-    if (first < 0)
-        first = 0;
-    if (last > palette_entries)
-        last = palette_entries;
-    const std::uint16_t n = last > first ? static_cast<std::uint16_t>(last - first) : 0;
+    int first = start;
+    const auto n =
+        static_cast<std::uint16_t>(clip_palette_range(first, static_cast<std::uint16_t>(count)));
 
     std::uint8_t bytes[palette_file_header_size + 3 * palette_entries];
     std::memcpy(bytes, magic, sizeof magic);

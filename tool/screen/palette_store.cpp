@@ -13,18 +13,6 @@ std::uint8_t dac_buffer[palette_entries * 4] = {};
 
 namespace {
 
-// The part of [start, start + count) that lies inside the 256 entries, as first entry and count.
-int clip_range(int& start, int count)
-{
-    if (count <= 0 || start >= palette_entries)
-        return 0;
-    if (start < 0) {
-        count += start;
-        start = 0;
-    }
-    return std::max(0, std::min(count, palette_entries - start));
-}
-
 void build_dac_entry(int i)
 {
     dac_buffer[4 * i + 0] = static_cast<std::uint8_t>(palette_store[3 * i + 2] << 2);
@@ -40,6 +28,17 @@ void load_whole_dac(const std::uint8_t* block)
 
 }  // namespace
 
+int clip_palette_range(int& start, int count)
+{
+    if (count <= 0 || start >= palette_entries)
+        return 0;
+    if (start < 0) {
+        count += start;
+        start = 0;
+    }
+    return std::max(0, std::min(count, palette_entries - start));
+}
+
 void palette_store_reset()
 {
     std::memset(palette_store, 0, sizeof palette_store);
@@ -49,7 +48,7 @@ void palette_store_reset()
 int set_palette_range(int start, int count, const std::uint8_t* rgb)
 {
     const int first = start;
-    const int n = rgb != nullptr ? clip_range(start, count) : 0;
+    const int n = rgb != nullptr ? clip_palette_range(start, count) : 0;
     if (n > 0)
         std::memcpy(palette_store + 3 * start, rgb + 3 * (start - first), 3 * static_cast<std::size_t>(n));
     for (int i = 0; i < palette_entries; ++i)
@@ -62,7 +61,7 @@ int set_palette_range(int start, int count, const std::uint8_t* rgb)
 int get_palette_range(int start, int count, std::uint8_t* buffer)
 {
     const int first = start;
-    const int n = buffer != nullptr ? clip_range(start, count) : 0;
+    const int n = buffer != nullptr ? clip_palette_range(start, count) : 0;
     if (n > 0)
         std::memcpy(buffer + 3 * (start - first), palette_store + 3 * start, 3 * static_cast<std::size_t>(n));
     tool_state.last_error = 0;

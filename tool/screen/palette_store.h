@@ -10,6 +10,10 @@ extern std::uint8_t palette_store[palette_entries * 3];
 // The same palette as the VBE layer takes it: blue, green, red, unused, each component << 2.
 extern std::uint8_t dac_buffer[palette_entries * 4];
 
+// The part of entries start ... start + count - 1 that exists: moves start to its first entry
+// and returns how many entries it holds (0 when none).
+int clip_palette_range(int& start, int count);
+
 // Puts both tables back to all zero (tests).
 void palette_store_reset();
 
