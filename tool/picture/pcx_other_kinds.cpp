@@ -146,10 +146,9 @@ int decode(const char* name, decoded_picture& picture)
     const file_handle file{name != nullptr ? std::fopen(name, "rb") : nullptr};
     if (!file)
         return FILE_OPEN_ERROR;
-    std::uint8_t bytes[pcx_header_size];
-    if (std::fread(bytes, 1, sizeof bytes, file.get()) != sizeof bytes)
+    pcx_header_record header;
+    if (!pcx_read_header(file.get(), header))
         return PCX_UNSUPPORTED_KIND;
-    const pcx_header_record header = pcx_header_from_bytes(bytes);
     const layout kind = layout_of(header);
     if (kind == layout::unsupported)
         return PCX_UNSUPPORTED_KIND;

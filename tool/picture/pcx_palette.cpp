@@ -30,16 +30,6 @@ void read_palette256_from(std::FILE* file, std::uint8_t* out)
     pcx_scale_palette(out, palette256_bytes);
 }
 
-// Reads the header of a file; false when the file is shorter than a header.
-bool read_header_from(std::FILE* file, pcx_header_record& header)
-{
-    std::uint8_t bytes[pcx_header_size];
-    if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes)
-        return false;
-    header = pcx_header_from_bytes(bytes);
-    return true;
-}
-
 int finish(int code)
 {
     tool_state.pcx_status = static_cast<std::int16_t>(code);
@@ -105,7 +95,7 @@ int pcx_load_palette(const char* name)
         return finish(FILE_OPEN_ERROR);
     // A file shorter than a header is treated like any other kind that has no palette.
     pcx_header_record header;
-    if (read_header_from(tool_state.pcx_file, header)) {
+    if (pcx_read_header(tool_state.pcx_file, header)) {
         const pcx_kind_value kind = pcx_classify(header);
         if (kind == pcx_kind_256)
             pcx_read_palette256();
@@ -125,8 +115,8 @@ int pcx_get_palette(std::uint8_t* buffer, const char* name)
     if (!file)
         return finish(FILE_OPEN_ERROR);
     pcx_header_record header;
-    const pcx_kind_value kind = read_header_from(file.get(), header) ? pcx_classify(header)
-                                                          : pcx_kind_unsupported;
+    const pcx_kind_value kind = pcx_read_header(file.get(), header) ? pcx_classify(header)
+                                                         : pcx_kind_unsupported;
     if (kind == pcx_kind_planar)
         return 2;
     if (kind == pcx_kind_unsupported)

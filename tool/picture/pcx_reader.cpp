@@ -83,6 +83,15 @@ pcx_header_record pcx_header_from_bytes(const std::uint8_t* bytes)
     return header;
 }
 
+bool pcx_read_header(std::FILE* file, pcx_header_record& header)
+{
+    std::uint8_t bytes[pcx_header_size];
+    if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes)
+        return false;
+    header = pcx_header_from_bytes(bytes);
+    return true;
+}
+
 pcx_kind_value pcx_classify(const pcx_header_record& header)
 {
     if (header.bits_per_pixel == 8 && header.planes == 1)

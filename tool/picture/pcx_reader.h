@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "tool/picture/pcx_kind.h"
 
@@ -59,6 +60,9 @@ void pcx_reader_reset();
 
 // Header fields from the 128 file bytes (little-endian).
 pcx_header_record pcx_header_from_bytes(const std::uint8_t* bytes);
+// Reads the header at the file's place into header; returns false (header untouched) when the
+// file holds fewer bytes than a header.
+[[nodiscard]] bool pcx_read_header(std::FILE* file, pcx_header_record& header);
 // Picture kind of a header: pcx_kind_256, pcx_kind_planar or pcx_kind_unsupported (the width is
 // not looked at).
 pcx_kind_value pcx_classify(const pcx_header_record& header);

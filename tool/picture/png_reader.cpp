@@ -2,7 +2,6 @@
 #include "tool/picture/png_reader.h"
 
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -26,12 +25,6 @@ constexpr std::size_t chunk_cache_limit = 4 << 20;
 // numbered 0, of every column).
 constexpr std::uint32_t pass_first_column[7] = {0, 4, 0, 2, 0, 1, 0};
 constexpr std::uint32_t pass_column_step[7] = {8, 8, 4, 4, 2, 2, 1};
-
-struct context_closer {
-    decltype(&spng_ctx_free) ctx_free = nullptr;
-    void operator()(spng_ctx* context) const { ctx_free(context); }
-};
-using context_handle = std::unique_ptr<spng_ctx, context_closer>;
 
 // Sample i of a scanline in libspng's own layout: depths below 8 packed most significant bits
 // first, 16-bit samples in host byte order.
@@ -174,7 +167,7 @@ int decode(const char* name, decoded_picture& picture)
     if (library == nullptr)
         return PICTURE_PNG_LIBRARY_MISSING;
     const spng_routines& png = *library;
-    const context_handle context{png.ctx_new(0), context_closer{png.ctx_free}};
+    const spng_context context = spng_context_new(png, 0);
     if (!context)
         return GENERIC_MEMORY_NOT_AVAILABLE;
     spng_ctx* const ctx = context.get();

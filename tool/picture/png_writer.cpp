@@ -3,20 +3,10 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <memory>
 
 #include "tool/core/error_codes.h"
 #include "tool/core/file_handle.h"
 #include "tool/picture/spng_library.h"
-
-namespace {
-
-struct context_free {
-    decltype(&spng_ctx_free) ctx_free = nullptr;
-    void operator()(spng_ctx* context) const { ctx_free(context); }
-};
-
-}  // namespace
 
 int png_save_pixels(const char* name, int w, int h, const std::uint8_t* pixels,
                     const std::uint8_t* palette)
@@ -31,7 +21,7 @@ int png_save_pixels(const char* name, int w, int h, const std::uint8_t* pixels,
     file_handle file(std::fopen(name, "wb"));
     if (file == nullptr)
         return FILE_OPEN_ERROR;
-    std::unique_ptr<spng_ctx, context_free> context(png.ctx_new(SPNG_CTX_ENCODER), context_free{png.ctx_free});
+    spng_context context = spng_context_new(png, SPNG_CTX_ENCODER);
     if (context == nullptr)
         return FILE_OPEN_ERROR;
 

@@ -5,6 +5,8 @@
 
 #include <spng.h>
 
+#include <memory>
+
 // The library's file name: the run-time library of libspng's first ABI.
 inline constexpr const char* spng_library_name = "libspng.so.0";
 
@@ -33,6 +35,19 @@ struct spng_routines {
     decltype(&spng_set_plte) set_plte = nullptr;
     decltype(&spng_encode_image) encode_image = nullptr;
 };
+
+// A libspng context that frees itself through the loaded library's spng_ctx_free.
+struct spng_context_free {
+    decltype(&spng_ctx_free) ctx_free = nullptr;
+    void operator()(spng_ctx* context) const { ctx_free(context); }
+};
+using spng_context = std::unique_ptr<spng_ctx, spng_context_free>;
+
+// A new context of the loaded library (flags as for spng_ctx_new); null when none can be made.
+inline spng_context spng_context_new(const spng_routines& png, int flags)
+{
+    return spng_context{png.ctx_new(flags), spng_context_free{png.ctx_free}};
+}
 
 struct spng_library_record {
     const char* file_name = spng_library_name;  // what dlopen looks for
