@@ -95,10 +95,6 @@ protected:
     {
         return wait_tarnov(start_program(program_.string(), dir_.path(), args, fs::path(dir_.path()) / ".console"));
     }
-    static bool ends_with(const std::string& text, const std::string& end)
-    {
-        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-    }
 
     temp_dir dir_{"tarnov_no_twin"};
     fs::path program_;

@@ -91,3 +91,8 @@ inline std::string tarnov_echo(const std::vector<std::string>& args)
     return text + "\n";
 }
 
+// Whether text ends with end, as a console ends with a run's last message.
+inline bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
