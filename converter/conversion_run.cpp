@@ -22,7 +22,6 @@
 #include "tool/core/diagnostics.h"
 #include "tool/core/error_codes.h"
 #include "tool/core/tool_init.h"
-#include "tool/picture/pcx_reader.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
 #include "tool/screen/vesa_mode.h"
@@ -32,11 +31,12 @@ namespace {
 // Video memory holds 2048 rows of 640 bytes, so taller pictures cannot lie on the screen whole.
 constexpr int max_picture_height = 2048;
 
-// True when both names lead to the same existing file, however they are spelled.
+// True when both names are equal or lead to the same existing file, however they are spelled.
 bool same_file(const char* a, const char* b)
 {
     struct stat sa {}, sb {};
-    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return std::strcmp(a, b) == 0 ||
+           (stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino);
 }
 
 // A late failure: back to text mode and the toolkit shut down, then its message on the normal
@@ -67,7 +67,7 @@ int tarnov_main(int argc, char** argv)
     }
     const char* infile = argv[1];
     const char* outfile = argv[2];
-    if (std::strcmp(infile, outfile) == 0 || same_file(infile, outfile)) {
+    if (same_file(infile, outfile)) {
         std::printf("%s == %s, NOT ALLOWED\n", infile, outfile);
         std::fflush(stdout);
         return 1;
@@ -77,8 +77,9 @@ int tarnov_main(int argc, char** argv)
     if (const int status = parse_options(argv); status != 0)
         return status;
     const convert_options_record& options = convert_options;
-    if (!options.preview_file.empty() && preview_would_overwrite(options.preview_file.c_str(), infile, outfile)) {
-        std::printf("\nPreview file \"%s\" must differ from infile and outfile!\n", options.preview_file.c_str());
+    const char* preview = options.preview_file.c_str();
+    if (!options.preview_file.empty() && (same_file(preview, infile) || same_file(preview, outfile))) {
+        std::printf("\nPreview file \"%s\" must differ from infile and outfile!\n", preview);
         std::fflush(stdout);
         return 13;
     }

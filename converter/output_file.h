@@ -27,7 +27,7 @@ public:
     // The stream to write to; null until open succeeded.
     std::FILE* stream() const { return file_; }
 
-    // Ends the writing. With writes_failed false it flushes, syncs and closes the file and
+    // Ends the writing. With writes_failed false it flushes and closes the file and
     // puts it in place of the target; returns true when the whole text has reached the target.
     // Otherwise, or when any of these steps fails, it returns false: a temporary file is
     // removed and the target keeps its previous content; a regular file written directly is

@@ -50,6 +50,11 @@ int put_decoded(int decoded, const decoded_picture& picture, int& width, int& he
 
 }  // namespace
 
+bool picture_file_is_png(const char* name)
+{
+    return is_regular_file(name) && is_png_file(name);
+}
+
 int picture_load(const char* name, int& width, int& height)
 {
     // As the PCX reader does, nothing is read while no graphics mode is active.

@@ -1,32 +1,12 @@
 // The hand-off of PNG runs to the dynamically linked twin program.
 #include "converter/png_handoff.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstdio>
-
+#include "converter/picture_load.h"
 #include "converter/preview_picture.h"
-#include "tool/core/file_handle.h"
-#include "tool/picture/png_reader.h"
 
 namespace {
-
-// Whether the infile may hold a PNG picture. PNG pictures are recognised in regular files only:
-// reading a pipe or a device here would take its first bytes from the run, so such an infile
-// is read by the PCX reader as it always was. A name that leads nowhere gives the same refusal
-// in both programs.
-bool infile_may_be_png(const char* name)
-{
-    struct stat info {};
-    if (stat(name, &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    const file_handle file{std::fopen(name, "rb")};
-    std::uint8_t bytes[png_signature_size] = {};
-    return file && std::fread(bytes, 1, sizeof bytes, file.get()) == sizeof bytes &&
-           png_signature(bytes, sizeof bytes);
-}
 
 bool is_prefix(char c)
 {
@@ -52,7 +32,9 @@ bool run_may_need_png(int argc, char** argv)
             preview_is_png(text + 2))
             return true;
     }
-    return infile_may_be_png(argv[1]);
+    // PNG pictures are recognised in regular files only: a pipe or a device is read by the PCX
+    // reader as it always was. A name that leads nowhere gives the same refusal in both programs.
+    return picture_file_is_png(argv[1]);
 }
 
 std::string png_twin_path(const std::string& self)

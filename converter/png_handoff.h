@@ -11,9 +11,9 @@
 inline constexpr const char* png_twin_name = "tarnov-png";
 
 // Whether the run may involve a PNG file: at least an infile and an outfile, and either the
-// infile begins with the PNG signature (or exists but is no regular file, so that only reading
-// it could tell) or an option -v (any prefix, either letter case) names a file ending in ".png". A run that stops before the picture is read is handed over as well:
-// the twin stops in the same way.
+// infile is a regular file that begins with the PNG signature or an option -v (any prefix,
+// either letter case) names a file ending in ".png". A run that stops before the picture is
+// read is handed over as well: the twin stops in the same way.
 bool run_may_need_png(int argc, char** argv);
 
 // The twin's path for the program at self (its own path): beside it, else in the installed

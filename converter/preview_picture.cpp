@@ -55,16 +55,6 @@ void preview_palette(const preview_source& source, std::uint8_t* palette)
 
 }  // namespace
 
-bool preview_would_overwrite(const char* preview, const char* infile, const char* outfile)
-{
-    const auto same = [preview](const char* other) {
-        struct stat a {}, b {};
-        return std::strcmp(preview, other) == 0 ||
-               (stat(preview, &a) == 0 && stat(other, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino);
-    };
-    return same(infile) || same(outfile);
-}
-
 bool preview_reflects(int stride, int playfield_mode)
 {
     return stride == 6 && playfield_mode == PLAYFIELD_MIRROR_MODE;

@@ -27,10 +27,6 @@ bool preview_reflects(int stride, int playfield_mode);
 std::array<bool, 40> console_playfield_line(const std::uint8_t* row, const playfield_layout& layout,
                                             bool reflect);
 
-// Whether the preview file would overwrite the picture or the source: equal names, or names of
-// the same existing file however they are spelled.
-bool preview_would_overwrite(const char* preview, const char* infile, const char* outfile);
-
 // The rows of the playfield buffer and how to show them.
 struct preview_source {
     const std::uint8_t* playfield = nullptr;

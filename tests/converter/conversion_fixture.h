@@ -51,8 +51,3 @@ protected:
     std::filesystem::path dir;
 };
 
-inline bool ends_with(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-

@@ -91,29 +91,9 @@ protected:
         fs::copy_file(png_picture, fs::path(dir_.path()) / "in.png");
         fs::copy_file(pcx_picture, fs::path(dir_.path()) / "in.pcx");
     }
-    run_result run(std::vector<std::string> args)
+    run_result run(const std::vector<std::string>& args)
     {
-        args.insert(args.begin(), program_.string());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const fs::path console = fs::path(dir_.path()) / ".console";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.path().c_str()) != 0)
-                _exit(127);
-            const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd < 0 || dup2(fd, 1) < 0)
-                _exit(127);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        return wait_tarnov({pid, console});
-    }
-    static bool ends_with(const std::string& text, const std::string& end)
-    {
-        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+        return wait_tarnov(start_program(program_.string(), dir_.path(), args, fs::path(dir_.path()) / ".console"));
     }
 
     temp_dir dir_{"tarnov_no_twin"};

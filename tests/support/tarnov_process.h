@@ -24,13 +24,13 @@ struct tarnov_process {
     std::filesystem::path console;
 };
 
-// Starts tarnov with args in dir, standard output into console; in_child runs in the child
-// just before the program is started (limits, umask, another standard output).
-inline tarnov_process start_tarnov(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                                   const std::filesystem::path& console,
-                                   const std::function<void()>& in_child = {})
+// Starts program with args in dir (argv[0] is program), standard output into console; in_child
+// runs in the child just before the program is started (limits, umask, another standard output).
+inline tarnov_process start_program(const std::string& program, const std::filesystem::path& dir,
+                                    const std::vector<std::string>& args, const std::filesystem::path& console,
+                                    const std::function<void()>& in_child = {})
 {
-    std::vector<std::string> all = {TARNOV_EXE};
+    std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
@@ -46,10 +46,18 @@ inline tarnov_process start_tarnov(const std::filesystem::path& dir, const std::
         close(fd);
         if (in_child)
             in_child();
-        execv(TARNOV_EXE, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     return {pid, console};
+}
+
+// Starts the built tarnov as start_program does.
+inline tarnov_process start_tarnov(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                   const std::filesystem::path& console,
+                                   const std::function<void()>& in_child = {})
+{
+    return start_program(TARNOV_EXE, dir, args, console, in_child);
 }
 
 // Waits for a started tarnov; the console file is read and removed.
@@ -81,4 +89,10 @@ inline std::string tarnov_echo(const std::vector<std::string>& args)
     for (const std::string& a : args)
         text += " " + a;
     return text + "\n";
+}
+
+// Whether text ends with end, as a console ends with a run's last message.
+inline bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
