@@ -191,9 +191,9 @@ void help()  // a blue question mark of the default font
 {
     tool_state.text_mode = 2;  // every glyph pixel in text_color
     tool_state.text_color = BLUE;
-    tool_state.print_mode = 1;  // glyph background leaves the face as it is
+    tool_state.print_mode = PRINT_MODE_TRANSPARENT;  // glyph background leaves the face as it is
     (void)screen_driver.draw_text(0, 0, 4, 0, 6, size, "?");
-    tool_state.print_mode = 2;
+    tool_state.print_mode = PRINT_MODE_OPAQUE;
 }
 
 void game()  // a joystick: base, stick and a red ball

@@ -95,7 +95,7 @@ void tool_init()
 {
     tool_init_record& s = tool_init_state;
     // The toolkit's own pictures must leave the screen palette alone.
-    s.saved_pcx_set_palette = tool_state.pcx_set_palette;
+    const std::int32_t saved_pcx_set_palette = tool_state.pcx_set_palette;
     tool_state.pcx_set_palette = 0;
 
     s.format_buffer = static_cast<char*>(allocate(format_buffer_size));
@@ -148,7 +148,7 @@ void tool_init()
     if (font_result == FILE_OPEN_ERROR && std::strcmp(tool_ini.default_font_name, builtin_font_name) == 0)
         font_result = load_builtin_font();
     if (font_result != 0) {
-        tool_state.pcx_set_palette = s.saved_pcx_set_palette;
+        tool_state.pcx_set_palette = saved_pcx_set_palette;
         t_printf(0, "\nError loading default font!");
         diagnostics.init_error = TOOL_INIT_ERROR;
         return;
@@ -159,7 +159,7 @@ void tool_init()
     gui_register_start_objects();
     keyboard_handler_install();
 
-    tool_state.pcx_set_palette = s.saved_pcx_set_palette;
+    tool_state.pcx_set_palette = saved_pcx_set_palette;
     diagnostics.init_error = 0;
 }
 

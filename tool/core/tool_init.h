@@ -45,7 +45,6 @@ struct tool_init_record {
     std::string help_dir;   // absolute path of the help data directory; empty until resolved
     std::string tool_dir;   // absolute path of the tool data directory; empty until resolved
     mem_pic* pictures[toolkit_picture_count] = {};  // null where a picture did not load
-    std::int32_t saved_pcx_set_palette = 1;  // pcx_set_palette as start-up found it
 
     // Last places the built-in font is looked for: the installed data directory, then the
     // copy inside the program. Tests point the directory elsewhere or switch the copy off.
