@@ -72,7 +72,7 @@ void text_line_of_60_characters(benchmark::State& state)
         "Speicherprobleme... Bye! \x84\x94\x81\x8e\x99\x9a\xe1 0123456789 ABCDEFGHIJKLMNOP");
     if (text.size() != 60)
         std::abort();
-    tool_state.print_mode = state.range(1) != 0 ? 2 : 1;
+    tool_state.print_mode = state.range(1) != 0 ? PRINT_MODE_OPAQUE : PRINT_MODE_TRANSPARENT;
     for (auto _ : state) {
         screen_driver.draw_text(0, 0, 10, 100, 640, 100, text.c_str());
         benchmark::ClobberMemory();
