@@ -1,14 +1,15 @@
 // Loading the input picture: the file's first bytes choose the reader.
 #include "converter/picture_load.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "tool/core/error_codes.h"
-#include "tool/core/file_handle.h"
 #include "tool/picture/decoded_picture.h"
 #include "tool/picture/pcx_other_kinds.h"
 #include "tool/picture/pcx_reader.h"
@@ -27,13 +28,17 @@ bool is_regular_file(const char* name)
     return name != nullptr && stat(name, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// True when the file opens and begins with the PNG signature.
+// True when the file opens and begins with the PNG signature. Read without stdio, whose
+// buffer would cost a status call and a read of a whole block for eight bytes.
 bool is_png_file(const char* name)
 {
-    const file_handle file{std::fopen(name, "rb")};
+    const int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
     std::uint8_t bytes[png_signature_size] = {};
-    return file && std::fread(bytes, 1, sizeof bytes, file.get()) == sizeof bytes &&
-           png_signature(bytes, sizeof bytes);
+    const ssize_t got = read(descriptor, bytes, sizeof bytes);
+    close(descriptor);
+    return got == static_cast<ssize_t>(sizeof bytes) && png_signature(bytes, sizeof bytes);
 }
 
 // Puts a decoded picture on the screen and gives its size.

@@ -1,8 +1,9 @@
 // file_exists: can the file be opened for reading?
 #include "tool/file/file_exists.h"
 
-#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 int file_exists(const char* name)
 {
@@ -14,9 +15,7 @@ int file_exists(const char* name)
     struct stat info{};
     if (stat(name, &info) != 0 || !S_ISREG(info.st_mode))
         return 0;
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr)
-        return 0;
-    std::fclose(file);
-    return 1;
+    // Whether it opens for reading is asked without opening it: the same answer for the
+    // process's effective identity, in one call instead of an open and a close.
+    return faccessat(AT_FDCWD, name, R_OK, AT_EACCESS) == 0 ? 1 : 0;
 }

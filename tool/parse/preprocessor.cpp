@@ -1,6 +1,8 @@
 // The preprocessor: define substitution and the include directives, pass by pass.
 #include "tool/parse/preprocessor.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,11 +14,24 @@
 #include "tool/core/error_codes.h"
 #include "tool/core/file_handle.h"
 #include "tool/file/file_exists.h"
+#include "tool/file/read_stream.h"
 #include "tool/parse/parse_stream.h"
 #include "tool/parse/parser_state.h"
 #include "tool/parse/temp_file_lock.h"
 
 namespace {
+
+// The streams of the preprocessor get buffers of their own: stdio's would cost a status call
+// of the file at the first read or write of each.
+using stream_buffer = char[4096];
+
+file_handle open_buffered(const char* name, const char* mode, stream_buffer& buffer)
+{
+    std::FILE* file = name != nullptr ? std::fopen(name, mode) : nullptr;
+    if (file != nullptr)
+        (void)std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
+    return file_handle(file);
+}
 
 // A line is read in pieces of at most 1022 bytes plus its NUL; every edit keeps it below 1024.
 constexpr std::size_t line_buffer_size = 1024;
@@ -78,11 +93,22 @@ bool write_bytes(std::FILE* file, const char* data, std::size_t length)
 // before the file is closed. Returns 0, FILE_READ_ERROR or FILE_OPEN_ERROR (a failed write).
 int copy_file(std::FILE* from, std::FILE* to)
 {
+    // A regular file is copied up to the length it has now, which spares the reads that would
+    // only find its end; anything else up to its end.
+    long long left = regular_file_size(from);
     char block[8192];
     std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, from)) > 0)
-        if (!write_bytes(to, block, got))
+    while (left != 0) {
+        const std::size_t wanted =
+            left > 0 && left < static_cast<long long>(sizeof block) ? static_cast<std::size_t>(left) : sizeof block;
+        got = std::fread(block, 1, wanted, from);
+        if (got > 0 && !write_bytes(to, block, got))
             return FILE_OPEN_ERROR;
+        if (got < wanted)
+            break;
+        if (left > 0)
+            left -= static_cast<long long>(got);
+    }
     if (std::ferror(from) != 0)
         return FILE_READ_ERROR;
     return std::fflush(to) == 0 ? 0 : FILE_OPEN_ERROR;
@@ -358,27 +384,20 @@ private:
     long long work_ = 0;  // over all passes of the call
 };
 
+// One open of parse.tmp gives both its length and its text; a file that does not open, is
+// not a regular file (so has no length) or is empty gives PARSE_PRE_PROCESS_ERROR.
 int load_result(parse_stream** stream)
 {
-    long size = 0;
-    {
-        file_handle probe(std::fopen(PARSE_TEMP_OUTPUT, "rb"));
-        if (probe == nullptr || std::fseek(probe.get(), 0, SEEK_END) != 0)
-            return PARSE_PRE_PROCESS_ERROR;
-        size = std::ftell(probe.get());
-    }
-    if (size <= 0)
+    stream_buffer buffer;
+    long long size = -1;
+    const file_handle file(open_for_reading(PARSE_TEMP_OUTPUT, buffer, sizeof buffer, size));
+    if (file == nullptr || size <= 0)
         return PARSE_PRE_PROCESS_ERROR;
     if (size > PARSE_MAX_TEXT_SIZE)
         return PARSE_PRE_PROCESS_ERROR;
     parse_stream* loaded = parse_stream_create(static_cast<std::uint32_t>(size));
     if (loaded == nullptr)
         return GENERIC_MEMORY_NOT_AVAILABLE;
-    file_handle file(std::fopen(PARSE_TEMP_OUTPUT, "rb"));
-    if (file == nullptr) {
-        parse_stream_free(loaded);
-        return FILE_OPEN_ERROR;
-    }
     if (std::fread(loaded->data, 1, loaded->size, file.get()) != loaded->size) {
         parse_stream_free(loaded);
         return FILE_READ_ERROR;
@@ -391,11 +410,13 @@ int run_preprocessor(const char* file_name, parse_stream** stream)
 {
     if (stream == nullptr)
         return PARSE_PRE_PROCESS_ERROR;
+    stream_buffer in_buffer;
+    stream_buffer out_buffer;
     {
-        file_handle copy(std::fopen(PARSE_TEMP_INPUT, "w"));
+        file_handle copy(open_buffered(PARSE_TEMP_INPUT, "w", out_buffer));
         if (copy == nullptr)
             return FILE_OPEN_ERROR;
-        file_handle input(file_name != nullptr ? std::fopen(file_name, "r") : nullptr);
+        file_handle input(open_buffered(file_name, "r", in_buffer));
         if (input == nullptr)
             return FILE_OPEN_ERROR;
         if (const int copied = copy_file(input.get(), copy.get()); copied != 0)
@@ -407,17 +428,17 @@ int run_preprocessor(const char* file_name, parse_stream** stream)
     pass_runner runner(defines);
     for (int pass = 1;; ++pass) {
         if (pass > 1) {
-            file_handle from(std::fopen(PARSE_TEMP_OUTPUT, "r"));
-            file_handle to(std::fopen(PARSE_TEMP_INPUT, "w"));
+            file_handle from(open_buffered(PARSE_TEMP_OUTPUT, "r", in_buffer));
+            file_handle to(open_buffered(PARSE_TEMP_INPUT, "w", out_buffer));
             if (from == nullptr || to == nullptr)
                 return FILE_OPEN_ERROR;
             if (const int copied = copy_file(from.get(), to.get()); copied != 0)
                 return copied;
         }
-        file_handle input(std::fopen(PARSE_TEMP_INPUT, "r"));
+        file_handle input(open_buffered(PARSE_TEMP_INPUT, "r", in_buffer));
         if (input == nullptr)
             return FILE_OPEN_ERROR;
-        file_handle output(std::fopen(PARSE_TEMP_OUTPUT, "w"));
+        file_handle output(open_buffered(PARSE_TEMP_OUTPUT, "w", out_buffer));
         if (output == nullptr)
             return FILE_OPEN_ERROR;
         bool changed = false;
@@ -463,8 +484,8 @@ int preprocess(const char* file_name, parse_stream** stream)
 
 void parse_delete_temp_files()
 {
-    if (file_exists(PARSE_TEMP_INPUT))
-        std::remove(PARSE_TEMP_INPUT);
-    if (file_exists(PARSE_TEMP_OUTPUT))
-        std::remove(PARSE_TEMP_OUTPUT);
+    // Each is deleted only if it exists, which unlink finds out itself: a missing file is left
+    // as it is, and so is a directory of that name (unlink never removes one).
+    (void)unlink(PARSE_TEMP_INPUT);
+    (void)unlink(PARSE_TEMP_OUTPUT);
 }

@@ -9,6 +9,7 @@
 
 #include "tool/core/error_codes.h"
 #include "tool/core/file_handle.h"
+#include "tool/file/read_stream.h"
 #include "tool/picture/font.h"
 
 font_state_record font_state;
@@ -23,8 +24,11 @@ void* allocate_block(std::size_t size)
 }
 
 // Bytes left between the current position and the end of f, or -1 when f cannot be measured.
-long bytes_left(std::FILE* f)
+// size is the length of a regular file just opened (its position is 0), else -1.
+long bytes_left(std::FILE* f, long long size)
 {
+    if (size >= 0)
+        return static_cast<long>(size);
     const long here = std::ftell(f);
     if (here < 0 || std::fseek(f, 0, SEEK_END) != 0)
         return -1;
@@ -44,11 +48,11 @@ void empty_font(tool_font& font)
 }
 
 // Reads the font from an open stream; the results of font_load.
-int font_read(const file_handle& file, tool_font* font)
+int font_read(const file_handle& file, long long size, tool_font* font)
 {
     if (!file)
         return FILE_OPEN_ERROR;
-    long left = bytes_left(file.get());
+    long left = bytes_left(file.get(), size);
     if (left < 0)
         return FILE_OPEN_ERROR;
 
@@ -104,7 +108,10 @@ int font_load(const char* file_name, tool_font* font)
 {
     if (file_name == nullptr || font == nullptr)
         return FILE_OPEN_ERROR;
-    return font_read(file_handle{std::fopen(file_name, "rb")}, font);
+    char buffer[8192];
+    long long size = -1;
+    const file_handle file{open_for_reading(file_name, buffer, sizeof buffer, size)};
+    return font_read(file, size, font);
 }
 
 int font_load_bytes(const std::uint8_t* bytes, std::size_t size, tool_font* font)
@@ -112,7 +119,7 @@ int font_load_bytes(const std::uint8_t* bytes, std::size_t size, tool_font* font
     if (bytes == nullptr || size == 0 || font == nullptr)
         return FILE_OPEN_ERROR;
     // A read-only memory stream never writes to its buffer.
-    return font_read(file_handle{fmemopen(const_cast<std::uint8_t*>(bytes), size, "rb")}, font);
+    return font_read(file_handle{fmemopen(const_cast<std::uint8_t*>(bytes), size, "rb")}, -1, font);
 }
 
 int font_free(tool_font* font)

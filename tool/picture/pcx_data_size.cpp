@@ -1,6 +1,4 @@
 // How many data bytes a PCX file holds, and how many its rows need at the least.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -32,11 +30,9 @@ long long pcx_data_bytes()
     std::FILE* file = tool_state.pcx_file;
     if (file == nullptr)
         return -1;
-    // A regular file tells its size without moving the reader: one call instead of the seeks
-    // to the end and back, which stdio would answer with several.
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode))
-        return std::max<long long>(0, static_cast<long long>(info.st_size) - pcx_header_size);
+    // A regular file's size was learnt at the open, which spares the seeks to the end and back.
+    if (pcx_file_size >= 0)
+        return std::max<long long>(0, pcx_file_size - pcx_header_size);
     const long here = std::ftell(file);
     if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
         return -1;

@@ -1,5 +1,7 @@
 // Picture palettes: reading them from PCX files, scaling them to 6 bits and handing them to the
 // palette store.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -7,6 +9,7 @@
 #include "tool/core/error_codes.h"
 #include "tool/core/file_handle.h"
 #include "tool/core/tool_state.h"
+#include "tool/file/read_stream.h"
 #include "tool/picture/pcx_reader.h"
 #include "tool/screen/palette_store.h"
 
@@ -18,10 +21,16 @@ constexpr int scale_threshold = 192;  // components above it are 8-bit values
 
 // Reads the last 768 bytes of a file into out and scales them. A file too short to hold a
 // palette behind its header gives an all-zero palette, as do the bytes a failed read leaves.
-void read_palette256_from(std::FILE* file, std::uint8_t* out)
+// A regular file of known size is read at its place without moving the stream, so the reader
+// goes on from where it stood with what its buffer holds.
+void read_palette256_from(std::FILE* file, long long size_known, std::uint8_t* out)
 {
     std::memset(out, 0, palette256_bytes);
-    if (std::fseek(file, 0, SEEK_END) == 0) {
+    if (size_known >= 0) {
+        if (size_known >= pcx_header_size + palette256_bytes)
+            static_cast<void>(pread(fileno(file), out, palette256_bytes,
+                                    static_cast<off_t>(size_known - palette256_bytes)));
+    } else if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
         if (size >= pcx_header_size + palette256_bytes &&
             std::fseek(file, size - palette256_bytes, SEEK_SET) == 0)
@@ -51,7 +60,7 @@ void pcx_scale_palette(std::uint8_t* rgb, int bytes)
 void pcx_read_palette256()
 {
     if (tool_state.pcx_file != nullptr)
-        read_palette256_from(tool_state.pcx_file, pcx_palette);
+        read_palette256_from(tool_state.pcx_file, pcx_file_size, pcx_palette);
 }
 
 void pcx_read_palette16(const pcx_header_record& header)
@@ -90,8 +99,7 @@ int pcx_load_palette(const char* name)
 {
     if (tool_state.pcx_file != nullptr)
         return finish(PCX_UNSUPPORTED_KIND);
-    tool_state.pcx_file = name != nullptr ? std::fopen(name, "rb") : nullptr;
-    if (tool_state.pcx_file == nullptr)
+    if (pcx_open_file(name) == nullptr)
         return finish(FILE_OPEN_ERROR);
     // A file shorter than a header is treated like any other kind that has no palette.
     pcx_header_record header;
@@ -104,6 +112,7 @@ int pcx_load_palette(const char* name)
     }
     std::fclose(tool_state.pcx_file);
     tool_state.pcx_file = nullptr;
+    pcx_file_size = -1;
     return finish(NO_ERROR);
 }
 
@@ -121,6 +130,6 @@ int pcx_get_palette(std::uint8_t* buffer, const char* name)
         return 2;
     if (kind == pcx_kind_unsupported)
         return finish(PCX_UNSUPPORTED_KIND);
-    read_palette256_from(file.get(), buffer);
+    read_palette256_from(file.get(), regular_file_size(file.get()), buffer);
     return finish(NO_ERROR);
 }

@@ -7,14 +7,21 @@
 
 #include "tool/core/error_codes.h"
 #include "tool/core/tool_state.h"
+#include "tool/file/read_stream.h"
 
 pcx_header_record pcx_header;
 std::uint8_t pcx_palette[768];
 std::uint8_t pcx_colormap16[48];
 std::uint8_t row_buffer[row_buffer_size];
 bool pcx_buffer_allocation_fails = false;
+long long pcx_file_size = -1;
+long long pcx_data_left = -1;
 
 namespace {
+
+// The stream buffer of the reader slot (one file is open in it at a time); it holds a small
+// picture whole, so that the header read takes the whole file in one read.
+char slot_stream_buffer[4096];
 
 std::uint16_t little_endian16(const std::uint8_t* bytes)
 {
@@ -59,6 +66,15 @@ void pcx_reader_reset()
     std::memset(pcx_colormap16, 0, sizeof pcx_colormap16);
     std::memset(row_buffer, 0, sizeof row_buffer);
     pcx_buffer_allocation_fails = false;
+    pcx_file_size = -1;
+    pcx_data_left = -1;
+}
+
+std::FILE* pcx_open_file(const char* name)
+{
+    tool_state.pcx_file = open_for_reading(name, slot_stream_buffer, sizeof slot_stream_buffer, pcx_file_size);
+    pcx_data_left = -1;
+    return tool_state.pcx_file;
 }
 
 pcx_header_record pcx_header_from_bytes(const std::uint8_t* bytes)
@@ -116,10 +132,9 @@ int pcx_open(const char* name)
     tool_state.pcx_kind = pcx_kind_unsupported;
     pcx_close();
 
-    std::FILE* file = name != nullptr ? std::fopen(name, "rb") : nullptr;
+    std::FILE* file = pcx_open_file(name);
     if (file == nullptr)
         return finish(FILE_OPEN_ERROR);
-    tool_state.pcx_file = file;
 
     // A file shorter than the header is no picture: the bytes it has are kept in pcx_header
     // (the rest zero) for pcx_info, and the open is refused as an unsupported kind.
@@ -128,6 +143,8 @@ int pcx_open(const char* name)
     pcx_header = pcx_header_from_bytes(bytes);
     if (got < sizeof bytes)
         return refuse(PCX_UNSUPPORTED_KIND);
+    if (pcx_file_size >= 0)
+        pcx_data_left = pcx_file_size - pcx_header_size;
 
     if (!pcx_buffer_allocation_fails)
         tool_state.pcx_buffer = new (std::nothrow) std::uint8_t[pcx_block_buffer_size];
@@ -140,7 +157,8 @@ int pcx_open(const char* name)
     const int width = pcx_width(pcx_header);
     if (kind != pcx_kind_unsupported && width > pcx_max_width)
         return refuse(PCX_LINE_TO_LONG);
-    // Only the palette at the end of a 256-colour file moves the file away from the first row.
+    // Only the palette at the end of a 256-colour file moves the file away from the first row,
+    // and only when the file's size is not known (a regular file is read at the palette's place).
     bool moved = false;
     if (kind == pcx_kind_256) {
         tool_state.pcx_kind = kind;
@@ -148,7 +166,7 @@ int pcx_open(const char* name)
         if (tool_state.pcx_set_palette == 1) {
             pcx_read_palette256();
             set_picture_palette();
-            moved = true;
+            moved = pcx_file_size < 0;
         }
     } else if (kind == pcx_kind_planar) {
         tool_state.pcx_kind = kind;
@@ -178,10 +196,14 @@ int pcx_fill()
     if (tool_state.pcx_more_data != 1 || tool_state.pcx_file == nullptr ||
         tool_state.pcx_buffer == nullptr)
         return finish(PCX_FILE_END);
-    const std::size_t got =
-        std::fread(tool_state.pcx_buffer, 1, pcx_block_size, tool_state.pcx_file);
+    std::size_t wanted = pcx_block_size;
+    if (pcx_data_left >= 0 && pcx_data_left < pcx_block_size)
+        wanted = static_cast<std::size_t>(pcx_data_left);
+    const std::size_t got = std::fread(tool_state.pcx_buffer, 1, wanted, tool_state.pcx_file);
     if (got < static_cast<std::size_t>(pcx_block_size))
         tool_state.pcx_more_data = 0;
+    if (pcx_data_left >= 0)
+        pcx_data_left -= static_cast<long long>(got);
     tool_state.pcx_bytes_held = static_cast<std::int32_t>(got);
     tool_state.pcx_pos = 0;
     return finish(NO_ERROR);
@@ -193,6 +215,8 @@ int pcx_close()
         return finish(FILE_NOT_CLOSED);
     std::fclose(tool_state.pcx_file);
     tool_state.pcx_file = nullptr;
+    pcx_file_size = -1;
+    pcx_data_left = -1;
     delete[] tool_state.pcx_buffer;
     tool_state.pcx_buffer = nullptr;
     tool_state.pcx_bytes_held = 0;

@@ -53,6 +53,15 @@ extern std::uint8_t row_buffer[row_buffer_size];
 
 // Test hook: while set, allocating the block buffer fails as if the heap were exhausted.
 extern bool pcx_buffer_allocation_fails;
+// Length of the file open in the reader slot when it is a regular file, else -1; and the data
+// bytes after the header not yet taken into the block buffer (-1 when not known). A block read
+// asks for no more than are left, so the end of the data costs no read of its own.
+extern long long pcx_file_size;
+extern long long pcx_data_left;
+
+// Opens name into the reader slot (tool_state.pcx_file) with the slot's stream buffer and sets
+// pcx_file_size; null when it does not open. The slot must be free.
+std::FILE* pcx_open_file(const char* name);
 
 // Closes any open picture and puts the reader (its tool_state fields, header, palettes and
 // row buffer) back to the initial state (tests).

@@ -135,6 +135,10 @@ struct pixel_entries {
     }
     static void set_pixel(std::uint16_t x, std::uint16_t y, int colour)
     {
+        if (pixel_bracket_noted(x, y)) {
+            Runs::put(x, y, static_cast<std::uint8_t>(colour));
+            return;
+        }
         hide_cursor_in(x, y, x + 1, y + 1);
         Runs::put(x, y, static_cast<std::uint8_t>(colour));
         show_cursor_in(x, y, x + 1, y + 1);
@@ -142,6 +146,8 @@ struct pixel_entries {
     static int get_pixel_raw(std::uint16_t x, std::uint16_t y) { return Runs::get(x, y); }
     static int get_pixel(std::uint16_t x, std::uint16_t y)
     {
+        if (pixel_bracket_noted(x, y))
+            return Runs::get(x, y);
         hide_cursor_in(x, y, x + 1, y + 1);
         const int colour = Runs::get(x, y);
         show_cursor_in(x, y, x + 1, y + 1);

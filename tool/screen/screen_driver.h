@@ -184,6 +184,22 @@ inline void show_cursor_in(int x1, int y1, int x2, int y2)
     if (touches_cursor(x1, y1, x2, y2, p.hidden_at_x, p.hidden_at_y))
         show_cursor_at_touch();
 }
+// hide_cursor_in and show_cursor_in around a single pixel in one step, for the pixel entries.
+// While no cursor is shown (no active mouse) and none is hidden, the pair takes nothing off
+// the screen and only notes where the cursor would have been hidden: that is done here, with
+// one test of the rectangle instead of two, and true returned. Otherwise nothing is done and
+// the caller goes through the pair.
+inline bool pixel_bracket_noted(int x, int y)
+{
+    cursor_protection_record& p = cursor_protection;
+    if (p.cursor_hide_count != 0 || screen_driver.mouse_active == 1)
+        return false;
+    if (touches_cursor(x, y, x + 1, y + 1, screen_driver.cursor_x, screen_driver.cursor_y)) {
+        p.hidden_at_x = screen_driver.cursor_x;
+        p.hidden_at_y = screen_driver.cursor_y;
+    }
+    return true;
+}
 // Hide and show unconditionally, around compound drawing.
 void hide_cursor();
 void show_cursor();

@@ -186,3 +186,42 @@ TEST_F(cursor_protection_test, entries_bracket_as_their_variant_does)
         EXPECT_EQ(screen_driver.busy_count, 0);
     }
 }
+
+// The pixel entries bracket a single pixel in one step while no cursor is shown: the result
+// must be what the pair hide_cursor_in / show_cursor_in leaves, for pixels that touch the
+// cursor and pixels that do not, with nothing hidden before and with a hide already open.
+TEST_F(cursor_protection_test, pixel_entries_leave_what_the_bracket_pair_leaves)
+{
+    ASSERT_EQ(vesa_set(0), 0);
+    fake_cursor_entries();
+    struct pixel_case {
+        int x, y, hides_before;
+    };
+    const pixel_case cases[] = {{100, 100, 0}, {114, 116, 0}, {99, 100, 0}, {300, 300, 0},
+                                {115, 100, 0}, {100, 100, 1}, {300, 300, 2}};
+    for (const pixel_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " hides " << c.hides_before);
+        const auto start = [&] {
+            cursor_protection.cursor_hide_count = c.hides_before;
+            cursor_protection.hidden_at_x = cursor_protection.hidden_at_y = -1;
+        };
+        start();
+        hide_cursor_in(c.x, c.y, c.x + 1, c.y + 1);
+        show_cursor_in(c.x, c.y, c.x + 1, c.y + 1);
+        const cursor_protection_record by_pair = cursor_protection;
+
+        start();
+        screen_driver.set_pixel(static_cast<std::uint16_t>(c.x), static_cast<std::uint16_t>(c.y), 9);
+        const cursor_protection_record by_set = cursor_protection;
+        start();
+        EXPECT_EQ(screen_driver.get_pixel(static_cast<std::uint16_t>(c.x), static_cast<std::uint16_t>(c.y)), 9);
+        const cursor_protection_record by_get = cursor_protection;
+
+        for (const cursor_protection_record& r : {by_set, by_get}) {
+            EXPECT_EQ(r.cursor_hide_count, by_pair.cursor_hide_count);
+            EXPECT_EQ(r.hidden_at_x, by_pair.hidden_at_x);
+            EXPECT_EQ(r.hidden_at_y, by_pair.hidden_at_y);
+        }
+    }
+    EXPECT_EQ(calls.restores + calls.saves + calls.draws, 0);
+}
