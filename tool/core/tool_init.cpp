@@ -65,16 +65,22 @@ void* allocate(std::size_t size)
 // Resolves a data directory named relative to the start directory (or absolute) into its
 // absolute path, unless dir already holds one; the current directory is the start directory
 // again afterwards. A directory that cannot be entered resolves to the start directory, and so
-// does one whose path cannot be read back.
-void resolve_data_dir(std::string& dir, const char* name)
+// does one whose path cannot be read back. With stay, a directory resolved here whose path was
+// read back is left as the current directory, since the caller enters it next anyway; returns
+// whether the current directory is dir.
+bool resolve_data_dir(std::string& dir, const char* name, bool stay = false)
 {
     if (!dir.empty())
-        return;
+        return false;
     (void)change_dir(name);
     char* current = get_current_dir();
-    dir = current != nullptr ? current : tool_init_state.start_dir;
+    const bool inside = current != nullptr;
+    dir = inside ? current : tool_init_state.start_dir;
     std::free(current);
+    if (stay && inside)
+        return true;
     (void)change_dir(tool_init_state.start_dir.c_str());
+    return false;
 }
 
 // The built-in font where no data directory holds it: the installed data directory first, then
@@ -134,8 +140,8 @@ void tool_init()
         out_of_memory();
 
     resolve_data_dir(s.help_dir, tool_ini.help_dat_dir);
-    resolve_data_dir(s.tool_dir, tool_ini.tool_dat_dir);
-    if (!s.tool_dir.empty())
+    const bool in_tool_dir = resolve_data_dir(s.tool_dir, tool_ini.tool_dat_dir, true);
+    if (!s.tool_dir.empty() && !in_tool_dir)
         (void)change_dir(s.tool_dir.c_str());
 
     // A picture that does not load leaves its slot empty.

@@ -133,21 +133,31 @@ struct pixel_entries {
     {
         Runs::put(x, y, static_cast<std::uint8_t>(colour));
     }
+    // The pixel entries: the common case (no cursor shown) inline, the full cursor bracket
+    // out of line, so that the common case saves and restores no registers for it.
     static void set_pixel(std::uint16_t x, std::uint16_t y, int colour)
     {
         if (pixel_bracket_noted(x, y)) {
             Runs::put(x, y, static_cast<std::uint8_t>(colour));
             return;
         }
-        hide_cursor_in(x, y, x + 1, y + 1);
-        Runs::put(x, y, static_cast<std::uint8_t>(colour));
-        show_cursor_in(x, y, x + 1, y + 1);
+        set_pixel_bracketed(x, y, colour);
     }
     static int get_pixel_raw(std::uint16_t x, std::uint16_t y) { return Runs::get(x, y); }
     static int get_pixel(std::uint16_t x, std::uint16_t y)
     {
         if (pixel_bracket_noted(x, y))
             return Runs::get(x, y);
+        return get_pixel_bracketed(x, y);
+    }
+    [[gnu::noinline]] static void set_pixel_bracketed(std::uint16_t x, std::uint16_t y, int colour)
+    {
+        hide_cursor_in(x, y, x + 1, y + 1);
+        Runs::put(x, y, static_cast<std::uint8_t>(colour));
+        show_cursor_in(x, y, x + 1, y + 1);
+    }
+    [[gnu::noinline]] static int get_pixel_bracketed(std::uint16_t x, std::uint16_t y)
+    {
         hide_cursor_in(x, y, x + 1, y + 1);
         const int colour = Runs::get(x, y);
         show_cursor_in(x, y, x + 1, y + 1);

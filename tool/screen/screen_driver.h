@@ -194,7 +194,13 @@ inline bool pixel_bracket_noted(int x, int y)
     cursor_protection_record& p = cursor_protection;
     if (p.cursor_hide_count != 0 || screen_driver.mouse_active == 1)
         return false;
-    if (touches_cursor(x, y, x + 1, y + 1, screen_driver.cursor_x, screen_driver.cursor_y)) {
+    // touches_cursor for the rectangle (x, y)-(x + 1, y + 1): x from cx - 1 to cx + w, y from
+    // cy - 1 to cy + h.
+    const long long cx = screen_driver.cursor_x;
+    const long long cy = screen_driver.cursor_y;
+    const long long w = cursor_shape != nullptr && cursor_shape->width > 0 ? cursor_shape->width : 0;
+    const long long h = cursor_shape != nullptr && cursor_shape->height > 0 ? cursor_shape->height : 0;
+    if (x >= cx - 1 && x <= cx + w && y >= cy - 1 && y <= cy + h) {
         p.hidden_at_x = screen_driver.cursor_x;
         p.hidden_at_y = screen_driver.cursor_y;
     }
