@@ -10,11 +10,14 @@
 # pcxtoppm writing to a pipe does not have, does not decide the comparison; BENCH_DIR=/tmp
 # measures it on disk. A third line shows the same run with a PNG preview, which the static
 # tarnov hands to its dynamically linked twin tarnov-png (the twin's start-up and libspng's
-# loading on top).
+# loading on top). A fourth runs io_floor (bench/floor/io_floor.cpp, built beside the
+# benchmarks): the same system calls and fresh memory as the run, with no work at all, which is
+# the least any program doing the run's file work can take here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup_packages.sh
 tarnov=$(realpath "${1:-build/tarnov}")
+floor=$(realpath "${FLOOR:-$(dirname "$tarnov")/bench/io_floor}")
 base=${BENCH_DIR:-/dev/shm}
 [ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
 run=$(mktemp -d "$base/tarnov_bench_XXXXXX")
@@ -25,5 +28,6 @@ echo "in $run"
 hyperfine -N --warmup 50 --runs "${RUNS:-1000}" \
   -n "tarnov (full start-up)" "$tarnov example.pcx ex.asm -c -r" \
   -n "pcxtoppm" "pcxtoppm example.pcx" \
-  -n "tarnov with PNG preview (tarnov-png)" "$tarnov example.pcx ex.asm -c -r -vex.png"
+  -n "tarnov with PNG preview (tarnov-png)" "$tarnov example.pcx ex.asm -c -r -vex.png" \
+  -n "io_floor (the run's system calls, no work)" "$floor example.pcx floor.asm"
 /usr/bin/time -v "$tarnov" example.pcx ex.asm -c -r 2>&1 >/dev/null | grep "Maximum resident"
