@@ -41,11 +41,12 @@ void encode_rows(benchmark::State& state)
     draw_picture();
     const int mode = static_cast<int>(state.range(0));
     std::vector<std::uint8_t> playfield(picture_width * picture_height + 7);
+    const playfield_layout layout = playfield_layout_for(playfield_stride(picture_width, mode), mode);
     for (auto _ : state) {
         std::size_t index = 0;
         for (int y = 0; y < picture_height; ++y) {
-            std::string comment = encode_playfield_row(screen_driver.get_pixel, y, picture_width, mode, 0, playfield.data(), index);
-            benchmark::DoNotOptimize(comment.data());
+            row_comment comment = encode_playfield_row(screen_driver.get_pixel, y, layout, 0, playfield.data(), index);
+            benchmark::DoNotOptimize(comment.text);
         }
         benchmark::ClobberMemory();
     }

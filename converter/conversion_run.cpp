@@ -121,18 +121,18 @@ int tarnov_main(int argc, char** argv)
         return stop(6, "\nCouldn't open output file \"%s\".\n", outfile);
 
     source_output out{out_file.stream(), false};
+    const playfield_layout layout = playfield_layout_for(stride, options.playfield_mode);
     std::size_t index = 0;
     for (int y = 0; y < rows; ++y) {
-        const std::string comment = encode_playfield_row(screen_driver.get_pixel, y, width, options.playfield_mode,
-                                                         options.background, playfield.get(), index);
+        const row_comment comment = encode_playfield_row(screen_driver.get_pixel, y, layout, options.background,
+                                                         playfield.get(), index);
         if (options.comment)
-            write_line(out, comment);
+            write_line(out, comment.view());
     }
     std::vector<std::uint8_t> colours;
     if (options.colour_table != COLOUR_TABLE_OFF)
-        colours = colour_table_values(screen_driver.get_pixel, rows,
-                                      playfield_layout_for(stride, options.playfield_mode).pixels,
-                                      options.background, palette_store, options.colour_table);
+        colours = colour_table_values(screen_driver.get_pixel, rows, layout.pixels, options.background,
+                                      palette_store, options.colour_table);
     write_source(out, options, playfield.get(), stride, rows, colours.data());
 
     // Success only when every byte has reached the file; otherwise the previous output stays.

@@ -1,42 +1,93 @@
 // Assembler source writer: the playfield buffer as ORG, label and DB/DW data lines.
 #include "converter/source_writer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
-#include <vector>
+#include <cstring>
+#include <memory>
+#include <string>
 
+#include "converter/byte_digits.h"
 #include "converter/playfield_blocks.h"
 
 namespace {
 
-constexpr char hex_digits[] = "0123456789abcdef";
+// "ORG $" + four digits + "\n".
+constexpr std::size_t org_text_length = 10;
 
-void append_value(std::string& line, unsigned value, bool word, bool binary)
+char* put(char* at, const std::string& text)
 {
-    char text[17];
-    std::size_t length = 0;
-    if (binary) {
-        text[length++] = '%';
-        for (int bit = word ? 15 : 7; bit >= 0; --bit)
-            text[length++] = (value >> bit) & 1 ? '1' : '0';
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+char* put_spaces(char* at, std::size_t count)
+{
+    std::memset(at, ' ', count);
+    return at + count;
+}
+
+// The digits of one byte: two lower-case hexadecimal or eight binary digits.
+template <bool binary>
+char* put_digits(char* at, unsigned value)
+{
+    if constexpr (binary) {
+        std::memcpy(at, byte_binary_digits[value & 255].data(), 8);
+        return at + 8;
     } else {
-        // "$%02x" of a byte, "$%04x" of a word: lower-case digits.
-        text[length++] = '$';
-        for (int shift = word ? 12 : 4; shift >= 0; shift -= 4)
-            text[length++] = hex_digits[(value >> shift) & 15];
+        std::memcpy(at, byte_hex_digits[value & 255].data(), 2);
+        return at + 2;
     }
-    line.append(text, length);
+}
+
+// The data lines of one block. line holds the indent, statement and indent in its first
+// statement_length characters and room for per_line values behind them.
+struct data_lines {
+    char* line = nullptr;
+    std::size_t statement_length = 0;
+    int per_line = 1;
+};
+
+// Writes the values of rows bytes, source[offset], source[offset + advance], ..., as data lines
+// of up to per_line values; word and binary choose the value text, so the loop carries no
+// tests of the format.
+template <bool word, bool binary>
+void write_data_lines(source_output& out, const data_lines& lines, const std::uint8_t* source,
+                      std::ptrdiff_t offset, std::ptrdiff_t advance, std::size_t rows)
+{
+    char* const values = lines.line + lines.statement_length;
+    std::size_t left = rows;
+    while (left > 0) {
+        char* at = values;
+        for (int room = lines.per_line;;) {
+            *at++ = binary ? '%' : '$';
+            const unsigned low = source[offset];
+            offset += advance;
+            --left;
+            if constexpr (word) {
+                // The next row visited gives the high byte; the last value of a block with an
+                // odd number of rows has no second row and gets a high byte of 0.
+                unsigned high = 0;
+                if (left > 0) {
+                    high = source[offset];
+                    offset += advance;
+                    --left;
+                }
+                at = put_digits<binary>(at, high);
+            }
+            at = put_digits<binary>(at, low);
+            if (--room == 0 || left == 0)
+                break;
+            std::memcpy(at, ", ", 2);
+            at += 2;
+        }
+        *at++ = '\n';
+        write_line(out, {lines.line, static_cast<std::size_t>(at - lines.line)});
+    }
 }
 
 }  // namespace
-
-bool write_line(source_output& out, const std::string& line)
-{
-    if (out.failed)
-        return false;
-    if (std::fwrite(line.data(), 1, line.size(), out.file) != line.size())
-        out.failed = true;
-    return !out.failed;
-}
 
 bool write_source(source_output& out, const convert_options_record& options,
                   const std::uint8_t* playfield, int stride, int height,
@@ -49,48 +100,56 @@ bool write_source(source_output& out, const convert_options_record& options,
     const int per_line = bits & MODE_VALUES_PER_LINE;
     const playfield_layout layout = playfield_layout_for(stride, options.playfield_mode,
                                                          options.colour_table != COLOUR_TABLE_OFF);
-    const std::string before(options.indent_before > 0 ? static_cast<std::size_t>(options.indent_before) : 0, ' ');
-    const std::string after(options.indent_after > 0 ? static_cast<std::size_t>(options.indent_after) : 0, ' ');
-    const std::string statement_start = before + options.data_statement + after;
+    const std::size_t before = options.indent_before > 0 ? static_cast<std::size_t>(options.indent_before) : 0;
+    const std::size_t after = options.indent_after > 0 ? static_cast<std::size_t>(options.indent_after) : 0;
+    const std::size_t rows = height > 0 ? static_cast<std::size_t>(height) : 0;
 
-    // Rows in output order: top down for correct output, bottom up for upside down output.
-    std::vector<int> order;
-    order.reserve(height > 0 ? static_cast<std::size_t>(height) : 0);
-    for (int i = 0; i < height; ++i)
-        order.push_back(upside_down ? height - 1 - i : i);
+    // Every line is assembled in one buffer made once for the longest line these options give:
+    // the indents, statement and names are bounded, so is the buffer. The data lines start
+    // with the same indent, statement and indent, which stay in the buffer; ORG and label lines
+    // are assembled behind the longest data line.
+    const std::size_t statement_length = before + options.data_statement.size() + after;
+    const std::size_t value_length = 1 + (word ? 2 : 1) * (binary ? 8 : 2);
+    const std::size_t data_capacity =
+        statement_length + static_cast<std::size_t>(per_line) * (value_length + 2) + 1;
+    std::size_t longest_suffix = 0;
+    for (int b = 0; b < layout.count; ++b)
+        longest_suffix = std::max(longest_suffix, std::strlen(layout.blocks[static_cast<std::size_t>(b)].suffix));
+    const std::size_t other_capacity =
+        std::max(before + org_text_length,
+                 options.name_prefix.size() + longest_suffix + options.name_post.size() + 1);
+    const std::unique_ptr<char[]> buffer(new char[data_capacity + other_capacity]);
+    char* const data_line = buffer.get();
+    char* const other_line = data_line + data_capacity;
+    put_spaces(put(put_spaces(data_line, before), options.data_statement), after);
+    const data_lines lines{data_line, statement_length, per_line};
+    const auto write_block_lines = word ? (binary ? write_data_lines<true, true> : write_data_lines<true, false>)
+                                        : (binary ? write_data_lines<false, true> : write_data_lines<false, false>);
 
-    std::string line;
     for (int b = 0; b < layout.count; ++b) {
         const playfield_block& block = layout.blocks[static_cast<std::size_t>(b)];
         if (options.org) {
-            char org_line[16];
-            std::snprintf(org_line, sizeof org_line, "ORG $%04x\n", static_cast<unsigned>(block.org));
-            write_line(out, before + org_line);
+            char* at = put_spaces(other_line, before);
+            std::memcpy(at, "ORG $", 5);
+            at = put_digits<false>(put_digits<false>(at + 5, static_cast<unsigned>(block.org) >> 8),
+                                   static_cast<unsigned>(block.org));
+            *at++ = '\n';
+            write_line(out, {other_line, static_cast<std::size_t>(at - other_line)});
         }
-        write_line(out, label_text(options, block.suffix));
+        char* label_end = put(put(other_line, options.name_prefix), block.suffix);
+        label_end = put(label_end, options.name_post);
+        *label_end++ = '\n';
+        write_line(out, {other_line, static_cast<std::size_t>(label_end - other_line)});
 
-        const auto byte_of = [&](int row) {
-            if (block.row_byte == colour_column)
-                return colours[row];
-            return playfield[static_cast<std::size_t>(row) * static_cast<std::size_t>(stride) +
-                             static_cast<std::size_t>(block.row_byte)];
-        };
-        std::size_t next = 0;
-        while (next < order.size()) {
-            line = statement_start;
-            for (int v = 0; v < per_line && next < order.size(); ++v) {
-                if (v > 0)
-                    line += ", ";
-                unsigned value = byte_of(order[next++]);
-                // In word output the next row visited gives the high byte; the last value of
-                // a block with an odd number of rows has no second row and gets a high byte of 0.
-                if (word && next < order.size())
-                    value |= static_cast<unsigned>(byte_of(order[next++])) << 8;
-                append_value(line, value, word, binary);
-            }
-            line += '\n';
-            write_line(out, line);
-        }
+        // The block's bytes lie step bytes apart from first on; they are visited top down for
+        // correct output, bottom up for upside down output.
+        const bool colour_block = block.row_byte == colour_column;
+        const std::uint8_t* const source = colour_block ? colours : playfield;
+        const auto step = static_cast<std::ptrdiff_t>(colour_block ? 1 : stride);
+        const auto first = static_cast<std::ptrdiff_t>(colour_block ? 0 : block.row_byte);
+        std::ptrdiff_t offset = upside_down ? first + (static_cast<std::ptrdiff_t>(rows) - 1) * step : first;
+        const std::ptrdiff_t advance = upside_down ? -step : step;
+        write_block_lines(out, lines, source, offset, advance, rows);
     }
     return !out.failed;
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <string_view>
 
 #include "converter/options.h"
 
@@ -15,8 +15,16 @@ struct source_output {
 };
 
 // Writes one line with one write call of its exact length; after a failure nothing more is
-// written. Returns false once any write has failed.
-bool write_line(source_output& out, const std::string& line);
+// written. Returns false once any write has failed. Inline, as it runs once per output line.
+inline bool write_line(source_output& out, std::string_view line)
+{
+    if (out.failed)
+        return false;
+    // The stream belongs to the one thread of the run: the write takes no lock.
+    if (fwrite_unlocked(line.data(), 1, line.size(), out.file) != line.size())
+        out.failed = true;
+    return !out.failed;
+}
 
 // Writes the blocks of the playfield buffer, which holds height rows of stride bytes: PF0, PF1,
 // PF2 of the left half (stride 3), then those of the right half (stride 6). When

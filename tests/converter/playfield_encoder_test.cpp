@@ -36,7 +36,8 @@ protected:
             fake.pixels[y][x] = 1;
         bytes.assign(8, 0xEE);
         index = 1;
-        return encode_playfield_row(fake_get_pixel, y, width, mode, background, bytes.data(), index);
+        const playfield_layout layout = playfield_layout_for(playfield_stride(width, mode), mode);
+        return std::string(encode_playfield_row(fake_get_pixel, y, layout, background, bytes.data(), index).view());
     }
 
     std::vector<std::uint8_t> bytes;
@@ -190,6 +191,23 @@ TEST_F(playfield_encoder, background_compares_the_low_byte_of_the_colour)
     // Background 256 matches no colour index: every pixel is on.
     fake = fake_screen{};
     EXPECT_EQ(encode(20, 3, {}, 0, 256), ";11110000" + std::string(16, '1') + "\n");
+}
+
+TEST_F(playfield_encoder, colour_table_block_of_the_layout_is_passed_over)
+{
+    // The writer's layout puts the colour table first; it has no pixels and no byte in the
+    // row, so it adds no comment group and leaves the byte before the row alone.
+    for (int x : {0, 5, 20, 39})
+        fake.pixels[1][x] = 1;
+    const playfield_layout layout = playfield_layout_for(6, 2, true);
+    bytes.assign(8, 0xEE);
+    index = 1;
+    const row_comment comment = encode_playfield_row(fake_get_pixel, 1, layout, 0, bytes.data(), index);
+    EXPECT_EQ(std::string(comment.view()), ";10000000" "01000000" + zeros(8) + "10000000" + zeros(8) + "00010000\n");
+    EXPECT_EQ(comment.length, max_row_comment);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0xEE, 0x10, 0x40, 0, 0x80, 0, 0x10, 0xEE}));
+    EXPECT_EQ(index, 7u);
+    EXPECT_EQ(fake.calls.size(), 40u);
 }
 
 TEST(playfield_stride, six_only_for_40_pixels_in_mode_2_or_3)
