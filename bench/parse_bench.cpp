@@ -1,4 +1,5 @@
-// Speed of the key-file parser: the 33-key tool.ini and long key files with defines and an include.
+// Speed of the key-file parser: the shipped tool.ini, a 33-key tool.ini without comments and long
+// key files with defines and an include.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -36,6 +37,7 @@ public:
         dir_ = pattern;
         std::filesystem::current_path(dir_);
         write_tool_ini();
+        std::filesystem::copy_file(std::filesystem::path(TARNOV_SOURCE_DIR) / "data" / "tool.ini", "shipped.ini");
         write_file("part.ini", "# included part\nNUM_00 1\nTXT_00 \"included\"\n");
     }
 
@@ -103,6 +105,19 @@ void parse_tool_ini(benchmark::State& state)
     }
 }
 BENCHMARK(parse_tool_ini)->Unit(benchmark::kMicrosecond);
+
+// The tool.ini start-up reads, comments and all.
+void parse_shipped_tool_ini(benchmark::State& state)
+{
+    for (auto _ : state) {
+        parse_init();
+        parse_alloc_strings = 1;
+        if (parse_file("shipped.ini", tool_ini_keys) != 0)
+            state.SkipWithError("shipped tool.ini not parsed");
+        tool_ini_reset();
+    }
+}
+BENCHMARK(parse_shipped_tool_ini)->Unit(benchmark::kMicrosecond);
 
 struct key_targets {
     std::int32_t numbers[define_count] = {};

@@ -68,6 +68,20 @@ constexpr std::array<std::uint32_t, 256> build()
 // The constant table of 256 class words.
 inline constexpr std::array<std::uint32_t, 256> char_classes = char_classes_detail::build();
 
+namespace char_classes_detail {
+
+// True when the line feed is the one LINE_SEPERATOR byte, so a line end may be searched for
+// with memchr.
+constexpr bool only_line_feed_separates_lines()
+{
+    for (unsigned c = 0; c < 256; ++c)
+        if (((char_classes[c] & LINE_SEPERATOR) != 0) != (c == '\n'))
+            return false;
+    return true;
+}
+
+}  // namespace char_classes_detail
+
 // True when byte c carries one of the flags in mask.
 constexpr bool char_is(unsigned char c, std::uint32_t mask)
 {

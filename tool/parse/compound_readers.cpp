@@ -143,12 +143,12 @@ int read_integer_line(void* target, parse_stream* stream)
         return GENERIC_MEMORY_NOT_AVAILABLE;
     }
     block->count = 0;
+    token_text token;
     while (block->count < INTEGER_LINE_MAX_VALUES) {
-        const line_number_result number = read_line_number(stream);
+        const line_number_result number = read_line_number_into(stream, token);
         if (number.outcome == line_number_outcome::none)
             break;
-        block->values[block->count++] = convert_signed(number.token);
-        std::free(number.token);
+        block->values[block->count++] = convert_signed(token.text());
         if (number.outcome == line_number_outcome::last)
             break;
     }

@@ -1,7 +1,10 @@
 // Token readers: bracketed characters, string tokens, number tokens, numbers of one line.
 #include "tool/parse/lexer.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "tool/core/error_codes.h"
 #include "tool/parse/char_classes.h"
@@ -10,68 +13,22 @@
 
 namespace {
 
-// A growing token buffer: starts at 1024 bytes and triples when full, keeping its bytes.
-class token_buffer {
-public:
-    ~token_buffer() { std::free(data_); }
-    token_buffer() = default;
-    token_buffer(const token_buffer&) = delete;
-    token_buffer& operator=(const token_buffer&) = delete;
-
-    // False when memory runs out.
-    bool append(unsigned char c)
-    {
-        if (data_ == nullptr || length_ + 1 >= capacity_) {
-            const std::size_t wanted = data_ == nullptr ? 1024 : capacity_ * 3;
-            auto* grown = static_cast<char*>(std::realloc(data_, wanted));
-            if (grown == nullptr)
-                return false;
-            data_ = grown;
-            capacity_ = wanted;
-        }
-        data_[length_++] = static_cast<char>(c);
-        return true;
-    }
-
-    std::size_t length() const { return length_; }
-
-    // Hands the NUL-terminated block to the caller; only called once something was appended.
-    char* release()
-    {
-        data_[length_] = '\0';
-        char* block = data_;
-        data_ = nullptr;
-        capacity_ = 0;
-        return block;
-    }
-
-private:
-    char* data_ = nullptr;
-    std::size_t capacity_ = 0;
-    std::size_t length_ = 0;
-};
-
-token_result finish(token_buffer& buffer, int result)
-{
-    token_result out;
-    out.length = buffer.length();
-    out.token = buffer.release();
-    out.result = result;
-    parse_error = result;
-    return out;
-}
-
-token_result nothing(int result)
+int finish(int result)
 {
     parse_error = result;
-    token_result out;
-    out.result = result;
-    return out;
+    return result;
 }
 
-token_result out_of_memory()
+int nothing(token_text& token, int result)
 {
-    return nothing(GENERIC_MEMORY_NOT_AVAILABLE);
+    token.clear();
+    parse_error = result;
+    return result;
+}
+
+int out_of_memory(token_text& token)
+{
+    return nothing(token, GENERIC_MEMORY_NOT_AVAILABLE);
 }
 
 // Skips a comment to its line end and counts the line; returns skip_line's result.
@@ -83,7 +40,99 @@ int skip_comment(parse_stream* stream)
     return result;
 }
 
+// Bytes a string token takes one after another with nothing else to decide: everything but
+// the classes below, outside a string and inside one.
+constexpr std::uint32_t word_stops =
+    DELIMITER | WORD_SEPERATOR | COMMENT | LINE_SEPERATOR | CHAR_BRACKET | STRING_BRACKET | INVOKE_RAW;
+constexpr std::uint32_t string_stops = LINE_SEPERATOR | STRING_BRACKET | INVOKE_RAW;
+// Bytes skipped before a token starts outside a string.
+constexpr std::uint32_t leading_skips = DELIMITER | WORD_SEPERATOR;
+
+constexpr bool leading_skips_are_nothing_else()
+{
+    for (unsigned c = 0; c < 256; ++c)
+        if ((char_classes[c] & leading_skips) != 0 &&
+            (char_classes[c] & (word_stops & ~leading_skips)) != 0)
+            return false;
+    return true;
+}
+static_assert(leading_skips_are_nothing_else(),
+              "a skipped separator is never also a comment, line end, bracket or escape");
+
+// Takes the bytes read_string_token would take one at a time without a decision: the
+// separators before a token (outside a string) and then a run of plain bytes, counted as
+// columns like single reads. Where the token's storage cannot grow, the run stops at the byte
+// that does not fit, so the single read reports the lack of memory.
+void take_plain_run(parse_stream* stream, token_text& token, bool in_string)
+{
+    const std::uint8_t* data = stream->data;
+    const std::uint32_t size = stream->size;
+    const std::uint32_t from = stream->position;
+    std::uint32_t at = from;
+    if (!in_string && token.length() == 0)
+        while (at < size && char_is(data[at], leading_skips))
+            ++at;
+    const std::uint32_t start = at;
+    const std::uint32_t stops = in_string ? string_stops : word_stops;
+    while (at < size && !char_is(data[at], stops))
+        ++at;
+    std::size_t run = at - start;
+    if (run > token.room() && !token.reserve(run))
+        run = token.room();
+    token.append_fitting(data + start, run);
+    stream->position = start + static_cast<std::uint32_t>(run);
+    parse_column += static_cast<std::int32_t>(stream->position - from);
+}
+
 }  // namespace
+
+token_text::~token_text()
+{
+    if (data_ != local_)
+        std::free(data_);
+}
+
+bool token_text::grow(std::size_t n)
+{
+    std::size_t wanted = capacity_;
+    while (length_ + n >= wanted) {
+        if (wanted > std::numeric_limits<std::size_t>::max() / 3)
+            return false;
+        wanted *= 3;
+    }
+    if (data_ == local_) {
+        auto* heap = static_cast<char*>(std::malloc(wanted));
+        if (heap == nullptr)
+            return false;
+        std::memcpy(heap, local_, length_);
+        data_ = heap;
+    } else {
+        auto* grown = static_cast<char*>(std::realloc(data_, wanted));
+        if (grown == nullptr)
+            return false;
+        data_ = grown;
+    }
+    capacity_ = wanted;
+    return true;
+}
+
+void token_text::append_fitting(const unsigned char* bytes, std::size_t n)
+{
+    if (n == 0)
+        return;
+    std::memcpy(data_ + length_, bytes, n);
+    length_ += n;
+}
+
+char* token_text::copy() const
+{
+    auto* block = static_cast<char*>(std::malloc(length_ + 1));
+    if (block == nullptr)
+        return nullptr;
+    std::memcpy(block, data_, length_);
+    block[length_] = '\0';
+    return block;
+}
 
 bracketed_char read_bracketed_char(parse_stream* stream, bool in_string)
 {
@@ -140,144 +189,192 @@ bracketed_char read_bracketed_char(parse_stream* stream, bool in_string)
     return out;
 }
 
-token_result read_string_token(parse_stream* stream)
+int read_string_token_into(parse_stream* stream, token_text& token)
 {
-    token_buffer buffer;
+    token.clear();
     bool in_string = false;
     for (;;) {
-        const bracketed_char next = read_bracketed_char(stream, in_string);
+        if (stream != nullptr)
+            take_plain_run(stream, token, in_string);
+        bracketed_char next;
+        if (stream != nullptr && stream->position < stream->size &&
+            !char_is(stream->data[stream->position], CHAR_BRACKET | INVOKE_RAW)) {
+            // Neither a bracket nor an escape: the byte is delivered as it is.
+            (void)read_char(stream, next.c);
+            next.delivered = true;
+        } else {
+            next = read_bracketed_char(stream, in_string);
+        }
         if (!next.delivered) {
-            if (buffer.length() > 0)
-                return finish(buffer, PARSE_FILE_END);
-            return nothing(PARSE_FILE_END);
+            if (token.length() > 0)
+                return finish(PARSE_FILE_END);
+            return nothing(token, PARSE_FILE_END);
         }
         const unsigned char c = next.c;
         const bool raw = next.status == PARSE_RAW_CHAR;
         if (!raw) {
             if (!in_string && char_is(c, COMMENT)) {
                 const int skipped = skip_comment(stream);
-                if (buffer.length() > 0)
-                    return finish(buffer, 0);
+                if (token.length() > 0)
+                    return finish(0);
                 if (skipped == PARSE_FILE_END)
-                    return nothing(PARSE_FILE_END);
+                    return nothing(token, PARSE_FILE_END);
                 continue;
             }
             if (char_is(c, LINE_SEPERATOR)) {
                 if (in_string)
                     parse_warning("STRING_BRACKET and LINE_SEPERATOR encountered -> closed.", 1);
-                if (buffer.length() > 0)
-                    return finish(buffer, 0);
+                if (token.length() > 0)
+                    return finish(0);
                 continue;
             }
             if (!in_string && char_is(c, DELIMITER | WORD_SEPERATOR)) {
-                if (buffer.length() > 0)
-                    return finish(buffer, 0);
+                if (token.length() > 0)
+                    return finish(0);
                 continue;
             }
         } else if (in_string && char_is(c, LINE_CONTINUE)) {
             // An escaped ^ in a string continues it on the next line; the rest of this line is dropped.
             const int skipped = skip_comment(stream);
             if (skipped == PARSE_FILE_END)
-                return finish(buffer, PARSE_FILE_END);
+                return finish(PARSE_FILE_END);
             continue;
         }
-        if (!buffer.append(c))
-            return out_of_memory();
+        if (!token.append(c))
+            return out_of_memory(token);
         if (!raw && char_is(c, STRING_BRACKET)) {
             if (!in_string) {
-                if (buffer.length() == 1) {
+                if (token.length() == 1) {
                     in_string = true;
                 } else {
                     parse_warning("STRING_BRACKET in string -> String closed, BRACKET ignored.", 1);
-                    return finish(buffer, 0);
+                    return finish(0);
                 }
             } else {
-                if (buffer.length() == 2)
+                if (token.length() == 2)
                     parse_warning("Two STRING_BRACKET's in a row -> empty string stored!", 1);
-                return finish(buffer, 0);
+                return finish(0);
             }
         }
     }
 }
 
-token_result read_number_token(parse_stream* stream)
+namespace {
+
+// The token of an into-reader as a new block of its own.
+token_result as_block(token_text& token, int result)
 {
-    token_buffer buffer;
+    token_result out;
+    out.result = result;
+    if (token.length() == 0)
+        return out;
+    out.token = token.copy();
+    if (out.token == nullptr) {
+        out.result = GENERIC_MEMORY_NOT_AVAILABLE;
+        parse_error = GENERIC_MEMORY_NOT_AVAILABLE;
+        return out;
+    }
+    out.length = token.length();
+    return out;
+}
+
+}  // namespace
+
+token_result read_string_token(parse_stream* stream)
+{
+    token_text token;
+    const int result = read_string_token_into(stream, token);
+    return as_block(token, result);
+}
+
+int read_number_token_into(parse_stream* stream, token_text& token)
+{
+    token.clear();
     for (;;) {
         unsigned char c = 0;
         if (read_char(stream, c) != 0) {
-            if (buffer.length() > 0)
-                return finish(buffer, PARSE_FILE_END);
-            return nothing(PARSE_FILE_END);
+            if (token.length() > 0)
+                return finish(PARSE_FILE_END);
+            return nothing(token, PARSE_FILE_END);
         }
         if (char_is(c, COMMENT)) {
             const int skipped = skip_comment(stream);
-            if (buffer.length() > 0)
-                return finish(buffer, 0);
+            if (token.length() > 0)
+                return finish(0);
             if (skipped == PARSE_FILE_END)
-                return nothing(PARSE_FILE_END);
+                return nothing(token, PARSE_FILE_END);
             continue;
         }
         if (char_is(c, NUMBER)) {
-            if (!buffer.append(c))
-                return out_of_memory();
+            if (!token.append(c))
+                return out_of_memory(token);
             continue;
         }
-        if (buffer.length() > 0)
-            return finish(buffer, 0);
+        if (token.length() > 0)
+            return finish(0);
     }
 }
 
-line_number_result read_line_number(parse_stream* stream)
+token_result read_number_token(parse_stream* stream)
 {
-    token_buffer buffer;
+    token_text token;
+    const int result = read_number_token_into(stream, token);
+    return as_block(token, result);
+}
+
+line_number_result read_line_number_into(parse_stream* stream, token_text& token)
+{
+    token.clear();
     line_number_result out;
     auto complete = [&](line_number_outcome outcome, int result) {
         out.outcome = outcome;
         out.result = result;
-        if (outcome != line_number_outcome::none)
-            out.token = buffer.release();
         parse_error = result;
         return out;
     };
     for (;;) {
         unsigned char c = 0;
         if (read_char(stream, c) != 0) {
-            if (buffer.length() > 0)
+            if (token.length() > 0)
                 return complete(line_number_outcome::last, PARSE_FILE_END);
             return complete(line_number_outcome::none, PARSE_FILE_END);
         }
         if (char_is(c, LINE_SEPERATOR)) {
-            if (buffer.length() > 0)
+            if (token.length() > 0)
                 return complete(line_number_outcome::last, 0);
             return complete(line_number_outcome::none, 0);
         }
         if (char_is(c, COMMENT)) {
             const int skipped = skip_comment(stream);
-            if (buffer.length() > 0)
+            if (token.length() > 0)
                 return complete(line_number_outcome::last, 0);
             return complete(line_number_outcome::none, skipped);
         }
         if (char_is(c, NUMBER)) {
-            if (!buffer.append(c))
+            if (!token.append(c)) {
+                token.clear();
                 return complete(line_number_outcome::none, GENERIC_MEMORY_NOT_AVAILABLE);
+            }
             continue;
         }
-        if (buffer.length() > 0)
+        if (token.length() > 0)
             return complete(line_number_outcome::more, 0);
     }
 }
 
-unsigned char uppercase_key_char(unsigned char c)
+line_number_result read_line_number(parse_stream* stream)
 {
-    if (c >= 'a' && c <= 'z')
-        return static_cast<unsigned char>(c - 'a' + 'A');
-    switch (c) {
-    case 0x81: return 0x9A;  // ü -> Ü
-    case 0x84: return 0x8E;  // ä -> Ä
-    case 0x94: return 0x99;  // ö -> Ö
-    default: return c;
+    token_text token;
+    line_number_result out = read_line_number_into(stream, token);
+    if (out.outcome != line_number_outcome::none) {
+        out.token = token.copy();
+        if (out.token == nullptr) {
+            out.outcome = line_number_outcome::none;
+            out.result = GENERIC_MEMORY_NOT_AVAILABLE;
+            parse_error = GENERIC_MEMORY_NOT_AVAILABLE;
+        }
     }
+    return out;
 }
 
 int uppercase_key(char* text)

@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tool/core/error_codes.h"
-#include "tool/parse/char_classes.h"
-#include "tool/parse/parser_state.h"
 
 parse_stream* parse_stream_create(std::uint32_t size)
 {
@@ -49,31 +46,4 @@ std::int32_t stream_unread(parse_stream* stream, std::uint32_t n)
         return -1;
     stream->position -= n;
     return static_cast<std::int32_t>(n);
-}
-
-int read_char(parse_stream* stream, unsigned char& c)
-{
-    ++parse_column;
-    if (stream == nullptr || stream->position >= stream->size) {
-        parse_error = PARSE_FILE_END;
-        return PARSE_FILE_END;
-    }
-    c = stream->data[stream->position++];
-    if (char_is(c, LINE_SEPERATOR)) {
-        ++parse_line;
-        parse_column = 0;
-    }
-    return 0;
-}
-
-int skip_line(parse_stream* stream)
-{
-    parse_error = 0;
-    if (stream == nullptr)
-        return PARSE_FILE_END;
-    while (stream->position < stream->size) {
-        if (char_is(stream->data[stream->position++], LINE_SEPERATOR))
-            return 0;
-    }
-    return PARSE_FILE_END;
 }

@@ -15,6 +15,7 @@
 #include "tool/core/file_handle.h"
 #include "tool/file/file_exists.h"
 #include "tool/file/read_stream.h"
+#include "tool/file/stdio_blocks.h"
 #include "tool/parse/parse_stream.h"
 #include "tool/parse/parser_state.h"
 #include "tool/parse/temp_file_lock.h"
@@ -53,15 +54,7 @@ struct pass_failure {
 // Returns its length, 0 at the end of the file. The piece is NUL-terminated.
 std::size_t read_piece(std::FILE* file, char* buffer)
 {
-    std::size_t length = 0;
-    while (length < piece_max) {
-        const int c = std::getc(file);
-        if (c == EOF)
-            break;
-        buffer[length++] = static_cast<char>(c);
-        if (c == '\n')
-            break;
-    }
+    const std::size_t length = read_line_piece(file, buffer, piece_max);
     buffer[length] = '\0';
     return length;
 }
@@ -169,7 +162,10 @@ private:
             substitute(line, length, entry);
 
         const std::string_view text(line, length);
-        if (text.find("!define") != std::string_view::npos)
+        // Every directive word starts with an exclamation mark; a line without one is written.
+        if (std::memchr(line, '!', length) == nullptr)
+            write(line, length);
+        else if (text.find("!define") != std::string_view::npos)
             handle_define(line, text);
         else if (const std::size_t at = find_either(text, "!include", "!INCLUDE"); at != npos)
             include_file(line, at + std::strlen("!include"), include_kind::plain);
@@ -373,7 +369,7 @@ private:
             parse_warning("Parse Error: Preprocessed text too large!", 0);
             throw pass_failure{PARSE_PRE_PROCESS_ERROR};
         }
-        if (!write_bytes(output_, data, length))
+        if (!write_block(output_, data, length))
             throw pass_failure{FILE_OPEN_ERROR};
     }
 

@@ -1,9 +1,12 @@
 // Whole-file and incremental parse over a key table, and the reader dispatch by type code.
 #include "tool/parse/table_parse.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <memory>
+#include <new>
 
 #include "tool/core/error_codes.h"
 #include "tool/file/file_exists.h"
@@ -21,38 +24,88 @@ namespace {
 // itself is not written, so its names may be constant texts.
 bool name_matches(const char* name, const char* token)
 {
-    if (name == nullptr)
-        return false;
-    std::size_t i = 0;
-    for (; name[i] != '\0' && token[i] != '\0'; ++i)
-        if (uppercase_key_char(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(token[i]))
+    const auto* n = reinterpret_cast<const unsigned char*>(name);
+    const auto* t = reinterpret_cast<const unsigned char*>(token);
+    for (; *n != '\0'; ++n, ++t)
+        if (uppercase_key_char(*n) != *t)
             return false;
-    return name[i] == '\0' && token[i] == '\0';
+    return *t == '\0';
 }
 
-std::string uppercase_name(const char* name)
+// Copies text into buffer, cut to capacity bytes with its NUL (capacity > 0).
+void copy_cut(const char* text, char* buffer, std::size_t capacity)
 {
-    std::string upper(name);
-    for (char& c : upper)
-        c = static_cast<char>(uppercase_key_char(static_cast<unsigned char>(c)));
-    return upper;
+    std::size_t i = 0;
+    for (; text[i] != '\0' && i + 1 < capacity; ++i)
+        buffer[i] = text[i];
+    buffer[i] = '\0';
 }
 
-// Looks the upper-cased token up and reads the value of a match; returns the match or nullptr.
-const parse_key* lookup_and_read(const parse_key* table, const char* token, parse_stream* stream)
+// The first key of the table whose name matches the upper-cased token, or nullptr.
+const parse_key* find_by_walk(const parse_key* table, const char* token)
 {
-    if (table != nullptr) {
-        for (const parse_key* key = table; key->type != PARSE_TYPE_END; ++key) {
-            if (!name_matches(key->name, token))
-                continue;
-            parse_warning(uppercase_name(key->name).c_str(), 3);
-            // The value's result is not looked at: the reader has reported its own errors.
-            read_value(key->type, key->target, stream, key->capacity);
+    if (table == nullptr)
+        return nullptr;
+    for (const parse_key* key = table; key->type != PARSE_TYPE_END; ++key)
+        if (key->name != nullptr && name_matches(key->name, token))
             return key;
+    return nullptr;
+}
+
+// The keys of a table chained by the upper-cased first byte of their names, each chain in
+// table order, so that a token is compared only with the names that can match it and the
+// first match of the table still wins. Without memory for the chains it walks the table.
+class key_index {
+public:
+    explicit key_index(const parse_key* table) : table_(table)
+    {
+        if (table == nullptr)
+            return;
+        std::size_t count = 0;
+        while (table[count].type != PARSE_TYPE_END)
+            ++count;
+        next_.reset(new (std::nothrow) std::uint32_t[count > 0 ? count : 1]);
+        if (next_ == nullptr)
+            return;
+        // From the last key to the first, so that each chain comes out in table order.
+        for (std::size_t i = count; i-- > 0;) {
+            next_[i] = 0;
+            if (table[i].name == nullptr)
+                continue;  // a key without a name matches nothing
+            const unsigned char first = uppercase_key_char(static_cast<unsigned char>(table[i].name[0]));
+            next_[i] = first_[first];
+            first_[first] = static_cast<std::uint32_t>(i + 1);
         }
     }
-    parse_warning("Garbage found (ignored it)!", 2);
-    return nullptr;
+
+    // The first key whose name matches the upper-cased token, or nullptr.
+    const parse_key* find(const char* token) const
+    {
+        if (next_ == nullptr)
+            return find_by_walk(table_, token);
+        for (std::uint32_t at = first_[static_cast<unsigned char>(token[0])]; at != 0; at = next_[at - 1])
+            if (name_matches(table_[at - 1].name, token))
+                return &table_[at - 1];
+        return nullptr;
+    }
+
+private:
+    const parse_key* table_;
+    std::array<std::uint32_t, 256> first_{};  // 1 + index of the chain's first key, 0 for none
+    std::unique_ptr<std::uint32_t[]> next_;    // 1 + index of the next key of the same chain
+};
+
+// Reads the value of the key found for the token, or drops the token when none was found.
+void read_found(const parse_key* key, const char* token, parse_stream* stream)
+{
+    if (key == nullptr) {
+        parse_warning("Garbage found (ignored it)!", 2);
+        return;
+    }
+    // A matching token is the key's name upper-cased.
+    parse_warning(token, 3);
+    // The value's result is not looked at: the reader has reported its own errors.
+    read_value(key->type, key->target, stream, key->capacity);
 }
 
 // Checks the file and preprocesses it; returns 0, FILE_OPEN_ERROR or PARSE_PRE_PROCESS_ERROR.
@@ -108,18 +161,15 @@ int parse_file(const char* file_name, const parse_key* key_table)
     parse_stream* stream = nullptr;
     if (const int opened = open_and_preprocess(file_name, &stream); opened != 0)
         return opened;
+    const key_index keys(key_table);
+    token_text key;
     for (;;) {
-        const token_result key = read_string_token(stream);
-        if (key.token == nullptr)
+        const int result = read_string_token_into(stream, key);
+        // A last key that runs into the end of the data is not processed.
+        if (key.length() == 0 || result == PARSE_FILE_END)
             break;
-        if (key.result == PARSE_FILE_END) {
-            // A last key that runs into the end of the data is not processed.
-            std::free(key.token);
-            break;
-        }
-        uppercase_key(key.token);
-        lookup_and_read(key_table, key.token, stream);
-        std::free(key.token);
+        uppercase_key(key.text());
+        read_found(keys.find(key.text()), key.text(), stream);
     }
     parse_stream_free(stream);
     if (parse_delete_temp == 1)
@@ -159,26 +209,21 @@ int parse_next(parse_stream* stream, char* name_buffer, std::size_t capacity, st
     }
     if (name_buffer != nullptr && capacity > 0)
         name_buffer[0] = '\0';
-    const token_result key = read_string_token(stream);
-    if (key.result == PARSE_FILE_END) {
-        std::free(key.token);
+    token_text key;
+    const int result = read_string_token_into(stream, key);
+    if (result == PARSE_FILE_END)
         return PARSE_FILE_END;
-    }
-    if (key.token == nullptr)
-        return key.result;
-    uppercase_key(key.token);
-    const parse_key* match = lookup_and_read(parser_state.incremental_table, key.token, stream);
+    if (key.length() == 0)
+        return result;
+    uppercase_key(key.text());
+    const parse_key* match = find_by_walk(parser_state.incremental_table, key.text());
+    read_found(match, key.text(), stream);
     if (match != nullptr) {
-        if (name_buffer != nullptr && capacity > 0) {
-            const std::string upper = uppercase_name(match->name);
-            const std::size_t copied = upper.size() < capacity ? upper.size() : capacity - 1;
-            std::memcpy(name_buffer, upper.data(), copied);
-            name_buffer[copied] = '\0';
-        }
+        if (name_buffer != nullptr && capacity > 0)
+            copy_cut(key.text(), name_buffer, capacity);  // the key's name upper-cased
         if (id != nullptr)
             *id = match->id;
     }
-    std::free(key.token);
     return 0;
 }
 

@@ -16,17 +16,17 @@ namespace {
 template <typename stored, typename converter>
 int read_number(void* target, parse_stream* stream, converter convert, const char* message)
 {
-    const token_result token = read_number_token(stream);
-    if (token.token == nullptr) {
+    token_text token;
+    const int result = read_number_token_into(stream, token);
+    if (token.length() == 0) {
         parse_warning(message, 0);
         parse_error = PARSE_PARSE_ERROR;
         return PARSE_PARSE_ERROR;
     }
-    const auto value = static_cast<stored>(convert(token.token));
+    const auto value = static_cast<stored>(convert(token.text()));
     std::memcpy(target, &value, sizeof value);
-    std::free(token.token);
-    parse_error = token.result;
-    return token.result;
+    parse_error = result;
+    return result;
 }
 
 std::uint32_t unsigned_value(const char* text) { return convert_unsigned(text); }
@@ -98,40 +98,44 @@ int read_char_unsigned(void* target, parse_stream* stream)
 
 int read_string_value(void* target, parse_stream* stream, std::size_t capacity)
 {
-    const token_result token = read_string_token(stream);
-    if (token.token == nullptr) {
+    auto missing = [] {
         parse_warning("Parse Error: Expecting STRING, got: ERROR", 0);
         parse_error = PARSE_PARSE_ERROR;
         return PARSE_PARSE_ERROR;
-    }
-    char* text = token.token;
-    std::size_t length = token.length;
-    if (length > 0 && char_is(static_cast<unsigned char>(text[0]), STRING_BRACKET)) {
-        std::memmove(text, text + 1, length);  // the NUL moves along
+    };
+    token_text token;
+    const int result = read_string_token_into(stream, token);
+    if (token.length() == 0)
+        return missing();
+    const char* text = token.text();
+    std::size_t length = token.length();
+    if (char_is(static_cast<unsigned char>(text[0]), STRING_BRACKET)) {
+        ++text;
         --length;
     }
     if (length > 0 && char_is(static_cast<unsigned char>(text[length - 1]), STRING_BRACKET))
-        text[--length] = '\0';
+        --length;
 
     if (parse_alloc_strings == 1) {
-        // The value keeps only its own bytes, not the rest of the token buffer's 1024: the names
-        // of tool.ini stay on a page or two instead of some twenty-five.
-        if (char* fitted = static_cast<char*>(std::realloc(text, length + 1)); fitted != nullptr)
-            text = fitted;
-        std::memcpy(target, &text, sizeof text);
+        // The value gets a block of just its own bytes; without memory for it the value is
+        // missing, as when the token itself found no memory.
+        auto* copy = static_cast<char*>(std::malloc(length + 1));
+        if (copy == nullptr)
+            return missing();
+        std::memcpy(copy, text, length);
+        copy[length] = '\0';
+        std::memcpy(target, &copy, sizeof copy);
     } else {
         if (capacity == 0) {
             // No room known for this target: nothing is copied.
-            std::free(text);
             parse_error = PARSE_NO_STRING;
             return PARSE_NO_STRING;
         }
-        const std::size_t copied = length < capacity ? length : capacity - 1;
+        const std::size_t fitting = length < capacity ? length : capacity - 1;
         auto* buffer = static_cast<char*>(target);
-        std::memcpy(buffer, text, copied);
-        buffer[copied] = '\0';
-        std::free(text);
+        std::memcpy(buffer, text, fitting);
+        buffer[fitting] = '\0';
     }
-    parse_error = token.result;
-    return token.result;
+    parse_error = result;
+    return result;
 }

@@ -1,0 +1,14 @@
+// Reading lines and writing blocks through a stdio stream's own buffer, without a library call
+// per byte or per block while the buffer has room.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// Reads bytes up to and including the next line feed, at most max of them, into out (no NUL is
+// added). Returns the number read; 0 only at the end of the file or on a read error (ferror
+// tells them apart). Bytes after a NUL are read like any other.
+std::size_t read_line_piece(std::FILE* file, char* out, std::size_t max);
+
+// Writes length bytes of data. Returns true when all were taken by the stream.
+bool write_block(std::FILE* file, const char* data, std::size_t length);
