@@ -25,9 +25,11 @@ trap 'rm -rf "$run"' EXIT
 cp -r data/tool.ini data/tool.dat data/help.dat data/example.pcx "$run"/
 cd "$run"
 echo "in $run"
-hyperfine -N --warmup 50 --runs "${RUNS:-1000}" \
+hyperfine -N --warmup 50 --runs "${RUNS:-1000}" --export-csv times.csv \
   -n "tarnov (full start-up)" "$tarnov example.pcx ex.asm -c -r" \
   -n "pcxtoppm" "pcxtoppm example.pcx" \
   -n "tarnov with PNG preview (tarnov-png)" "$tarnov example.pcx ex.asm -c -r -vex.png" \
-  -n "io_floor (the run's system calls, no work)" "$floor example.pcx floor.asm"
+  -n "io_floor (the run's system calls only)" "$floor example.pcx floor.asm"
+# hyperfine shows whole tenths of a millisecond; the same figures in microseconds:
+awk -F, 'NR > 1 { printf "%-45s mean %5.0f us  median %5.0f us  fastest %5.0f us\n", $1, $2 * 1e6, $4 * 1e6, $7 * 1e6 }' times.csv
 /usr/bin/time -v "$tarnov" example.pcx ex.asm -c -r 2>&1 >/dev/null | grep "Maximum resident"
