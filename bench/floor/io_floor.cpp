@@ -142,8 +142,9 @@ int main(int argc, char** argv)
     (void)fcntl(out, F_GETFL);
     (void)fstat(out, &info);
     static char text[36282];
-    for (std::size_t i = 0; i < sizeof text; ++i)
-        text[i] = video[640 * (i % 192)] != 0 ? '1' : '0';
+    std::memset(text, '0', sizeof text);
+    for (int row = 0; row < 192; ++row)
+        text[189 * row] = video[640 * row] != 0 ? '1' : '0';
     for (std::size_t done = 0; done < sizeof text; done += 4096)
         (void)!write(out, text + done, sizeof text - done < 4096 ? sizeof text - done : 4096);
     close(out);
