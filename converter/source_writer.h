@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "converter/options.h"
+#include "tool/file/stdio_blocks.h"
 
 // The output stream and whether any write to it has failed so far.
 struct source_output {
@@ -20,8 +21,8 @@ inline bool write_line(source_output& out, std::string_view line)
 {
     if (out.failed)
         return false;
-    // The stream belongs to the one thread of the run: the write takes no lock.
-    if (fwrite_unlocked(line.data(), 1, line.size(), out.file) != line.size())
+    // One write call of the line: copied straight into the stream's buffer while it has room.
+    if (!write_block(out.file, line.data(), line.size()))
         out.failed = true;
     return !out.failed;
 }
