@@ -43,6 +43,11 @@ std::size_t write_through(std::FILE* file, const char* data, std::size_t length)
 {
     return fwrite_unlocked(data, 1, length, file);
 }
+
+std::size_t read_through(std::FILE* file, void* out, std::size_t length)
+{
+    return fread_unlocked(out, 1, length, file);
+}
 #else
 buffer_window readable(std::FILE*) { return {nullptr, 0}; }
 void consume(std::FILE*, std::size_t) {}
@@ -52,6 +57,11 @@ void produce(std::FILE*, std::size_t) {}
 std::size_t write_through(std::FILE* file, const char* data, std::size_t length)
 {
     return std::fwrite(data, 1, length, file);
+}
+
+std::size_t read_through(std::FILE* file, void* out, std::size_t length)
+{
+    return std::fread(out, 1, length, file);
 }
 #endif
 
@@ -83,6 +93,18 @@ std::size_t read_line_piece(std::FILE* file, char* out, std::size_t max)
             break;
     }
     return length;
+}
+
+std::size_t read_block(std::FILE* file, void* out, std::size_t length)
+{
+    const buffer_window ready = readable(file);
+    if (length <= ready.bytes) {
+        if (length > 0)
+            std::memcpy(out, ready.from, length);
+        consume(file, length);
+        return length;
+    }
+    return read_through(file, out, length);
 }
 
 bool write_block(std::FILE* file, const char* data, std::size_t length)

@@ -10,6 +10,7 @@
 #include "tool/core/error_codes.h"
 #include "tool/core/file_handle.h"
 #include "tool/file/read_stream.h"
+#include "tool/file/stdio_blocks.h"
 #include "tool/picture/font.h"
 
 font_state_record font_state;
@@ -60,13 +61,13 @@ int font_read(const file_handle& file, long long size, tool_font* font)
     // record counts as present only as a whole (its six header bytes and all its pixel bytes),
     // so a size read from the file never allocates more than the file still holds.
     unsigned char field[6];
-    if (std::fread(field, 1, 2, file.get()) != 2)
+    if (read_block(file.get(), field, 2) != 2)
         return NO_ERROR;
     font->background_key = le16(field);
     left -= 2;
 
     for (glyph& g : font->glyphs) {
-        if (std::fread(field, 1, 6, file.get()) != 6)
+        if (read_block(file.get(), field, 6) != 6)
             return NO_ERROR;
         left -= 6;
         const std::uint16_t width = le16(field);
@@ -88,7 +89,7 @@ int font_read(const file_handle& file, long long size, tool_font* font)
             empty_font(*font);
             return GENERIC_MEMORY_NOT_AVAILABLE;
         }
-        if (std::fread(pixels, 1, size, file.get()) != size) {
+        if (read_block(file.get(), pixels, size) != size) {
             std::free(pixels);
             return NO_ERROR;
         }

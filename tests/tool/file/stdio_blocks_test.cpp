@@ -81,3 +81,30 @@ TEST(write_block, blocks_larger_and_smaller_than_the_buffer_arrive_in_order)
 }
 
 }  // namespace
+
+// Blocks smaller than what the buffer holds, larger than the whole buffer, and one running past
+// the end of the file, which comes back short with the end of the file noted.
+TEST(read_block, takes_blocks_across_refills_and_stops_short_at_the_end)
+{
+    temp_dir dir;
+    const std::string name = dir.file("in.bin");
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += static_cast<char>('A' + i % 26);
+    write_file(name, text);
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char buffer[8];
+    ASSERT_EQ(std::setvbuf(file, buffer, _IOFBF, sizeof buffer), 0);
+    std::string got;
+    char out[64];
+    for (const std::size_t length : {std::size_t{2}, std::size_t{0}, std::size_t{5}, std::size_t{17}, std::size_t{3}}) {
+        ASSERT_EQ(read_block(file, out, length), length);
+        got.append(out, length);
+    }
+    EXPECT_EQ(read_block(file, out, 20), std::size_t{13});
+    got.append(out, 13);
+    EXPECT_NE(std::feof(file), 0);
+    EXPECT_EQ(got, text);
+    std::fclose(file);
+}
