@@ -1,7 +1,6 @@
 // Assembler source writer: the playfield buffer as ORG, label and DB/DW data lines.
 #include "converter/source_writer.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -12,9 +11,6 @@
 #include "converter/playfield_blocks.h"
 
 namespace {
-
-// "ORG $" + four digits + "\n".
-constexpr std::size_t org_text_length = 10;
 
 char* put(char* at, const std::string& text)
 {
@@ -104,23 +100,15 @@ bool write_source(source_output& out, const convert_options_record& options,
     const std::size_t after = options.indent_after > 0 ? static_cast<std::size_t>(options.indent_after) : 0;
     const std::size_t rows = height > 0 ? static_cast<std::size_t>(height) : 0;
 
-    // Every line is assembled in one buffer made once for the longest line these options give:
-    // the indents, statement and names are bounded, so is the buffer. The data lines start
-    // with the same indent, statement and indent, which stay in the buffer; ORG and label lines
-    // are assembled behind the longest data line.
+    // Every data line is assembled in one buffer made once for the longest line these options
+    // give: the indents and the statement are bounded, so is the buffer. The data lines start
+    // with the same indent, statement and indent, which stay in the buffer.
     const std::size_t statement_length = before + options.data_statement.size() + after;
     const std::size_t value_length = 1 + (word ? 2 : 1) * (binary ? 8 : 2);
     const std::size_t data_capacity =
         statement_length + static_cast<std::size_t>(per_line) * (value_length + 2) + 1;
-    std::size_t longest_suffix = 0;
-    for (int b = 0; b < layout.count; ++b)
-        longest_suffix = std::max(longest_suffix, std::strlen(layout.blocks[static_cast<std::size_t>(b)].suffix));
-    const std::size_t other_capacity =
-        std::max(before + org_text_length,
-                 options.name_prefix.size() + longest_suffix + options.name_post.size() + 1);
-    const std::unique_ptr<char[]> buffer(new char[data_capacity + other_capacity]);
+    const std::unique_ptr<char[]> buffer(new char[data_capacity]);
     char* const data_line = buffer.get();
-    char* const other_line = data_line + data_capacity;
     put_spaces(put(put_spaces(data_line, before), options.data_statement), after);
     const data_lines lines{data_line, statement_length, per_line};
     const auto write_block_lines = word ? (binary ? write_data_lines<true, true> : write_data_lines<true, false>)
@@ -129,17 +117,13 @@ bool write_source(source_output& out, const convert_options_record& options,
     for (int b = 0; b < layout.count; ++b) {
         const playfield_block& block = layout.blocks[static_cast<std::size_t>(b)];
         if (options.org) {
-            char* at = put_spaces(other_line, before);
-            std::memcpy(at, "ORG $", 5);
-            at = put_digits<false>(put_digits<false>(at + 5, static_cast<unsigned>(block.org) >> 8),
-                                   static_cast<unsigned>(block.org));
-            *at++ = '\n';
-            write_line(out, {other_line, static_cast<std::size_t>(at - other_line)});
+            char org_text[16];
+            const int length = std::snprintf(org_text, sizeof org_text, "ORG $%04x\n", static_cast<unsigned>(block.org));
+            std::string org_line(before, ' ');
+            org_line.append(org_text, static_cast<std::size_t>(length));
+            write_line(out, org_line);
         }
-        char* label_end = put(put(other_line, options.name_prefix), block.suffix);
-        label_end = put(label_end, options.name_post);
-        *label_end++ = '\n';
-        write_line(out, {other_line, static_cast<std::size_t>(label_end - other_line)});
+        write_line(out, label_text(options, block.suffix));
 
         // The block's bytes lie step bytes apart from first on; they are visited top down for
         // correct output, bottom up for upside down output.
