@@ -1,8 +1,13 @@
-// Opening a file for reading with stdio at the least cost in system calls.
+// Opening a file with stdio at the least cost in system calls.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+
+// Opens name in mode around the caller's buffer of buffer_size bytes (which must outlive the
+// stream), so that stdio asks the system nothing before the first read or write: its own buffer
+// would cost a status call of the file. Null when the file does not open.
+std::FILE* open_buffered(const char* name, const char* mode, char* buffer, std::size_t buffer_size);
 
 // Opens name for binary reading around the caller's buffer (which must outlive the stream):
 // stdio's own buffer would cost a status call of the file on the first read. size becomes the

@@ -22,16 +22,12 @@
 
 namespace {
 
-// The streams of the preprocessor get buffers of their own: stdio's would cost a status call
-// of the file at the first read or write of each.
+// The streams of the preprocessor get buffers of their own (open_buffered).
 using stream_buffer = char[4096];
 
 file_handle open_buffered(const char* name, const char* mode, stream_buffer& buffer)
 {
-    std::FILE* file = name != nullptr ? std::fopen(name, mode) : nullptr;
-    if (file != nullptr)
-        (void)std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
-    return file_handle(file);
+    return file_handle(::open_buffered(name, mode, buffer, sizeof buffer));
 }
 
 // A line is read in pieces of at most 1022 bytes plus its NUL; every edit keeps it below 1024.

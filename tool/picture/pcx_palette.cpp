@@ -110,9 +110,7 @@ int pcx_load_palette(const char* name)
         else if (kind == pcx_kind_planar)
             pcx_read_palette16(header);
     }
-    std::fclose(tool_state.pcx_file);
-    tool_state.pcx_file = nullptr;
-    pcx_file_size = -1;
+    pcx_close_file();
     return finish(NO_ERROR);
 }
 

@@ -77,6 +77,14 @@ std::FILE* pcx_open_file(const char* name)
     return tool_state.pcx_file;
 }
 
+void pcx_close_file()
+{
+    std::fclose(tool_state.pcx_file);
+    tool_state.pcx_file = nullptr;
+    pcx_file_size = -1;
+    pcx_data_left = -1;
+}
+
 pcx_header_record pcx_header_from_bytes(const std::uint8_t* bytes)
 {
     pcx_header_record header;
@@ -213,10 +221,7 @@ int pcx_close()
 {
     if (tool_state.pcx_file == nullptr)
         return finish(FILE_NOT_CLOSED);
-    std::fclose(tool_state.pcx_file);
-    tool_state.pcx_file = nullptr;
-    pcx_file_size = -1;
-    pcx_data_left = -1;
+    pcx_close_file();
     delete[] tool_state.pcx_buffer;
     tool_state.pcx_buffer = nullptr;
     tool_state.pcx_bytes_held = 0;

@@ -62,6 +62,8 @@ extern long long pcx_data_left;
 // Opens name into the reader slot (tool_state.pcx_file) with the slot's stream buffer and sets
 // pcx_file_size; null when it does not open. The slot must be free.
 std::FILE* pcx_open_file(const char* name);
+// Closes the file in the reader slot and forgets its size; the slot is free again.
+void pcx_close_file();
 
 // Closes any open picture and puts the reader (its tool_state fields, header, palettes and
 // row buffer) back to the initial state (tests).
