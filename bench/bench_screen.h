@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 #include "platform/vbe_layer.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/tool_state.h"

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "tool/core/tool_reset.h"
-#include "tool/picture/color_distance.h"
+#include "tool/startup/tool_reset.h"
+#include "tool/screen/color_distance.h"
 
 namespace {
 

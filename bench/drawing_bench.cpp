@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 #include "platform/vbe_layer.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/tool_state.h"
-#include "tool/picture/font.h"
+#include "tool/screen/font.h"
 #include "tool/screen/drawing.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"

@@ -9,9 +9,9 @@
 
 #include "bench/bench_screen.h"
 #include "tool/core/diagnostics.h"
-#include "tool/core/tool_init.h"
+#include "tool/core/work_buffers.h"
 #include "tool/core/tool_state.h"
-#include "tool/picture/mem_pic.h"
+#include "tool/picture/mem_pic/mem_pic.h"
 #include "tool/screen/screen_driver.h"
 #include "tool/screen/vesa_mode.h"
 
@@ -24,14 +24,14 @@ void start_screen()
     start_bench_screen([](int x, int y) { return x * 3 + y; });
     const auto dir = std::filesystem::temp_directory_path() / ("tarnov_mem_pic_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    tool_init_state.start_dir = dir.string();
+    work_buffers.start_dir = dir.string();
 }
 
 void stop_screen()
 {
     mem_pic_reset();
-    std::filesystem::remove_all(tool_init_state.start_dir);
-    tool_init_state.start_dir.clear();
+    std::filesystem::remove_all(work_buffers.start_dir);
+    work_buffers.start_dir.clear();
 }
 
 int flags_of(const benchmark::State& state)

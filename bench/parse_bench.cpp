@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/core/tool_ini_keys.h"
+#include "tool/startup/tool_ini_keys.h"
 #include "tool/parse/parse_types.h"
 #include "tool/parse/parser_state.h"
 #include "tool/parse/table_parse.h"

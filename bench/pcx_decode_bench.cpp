@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tool/core/tool_state.h"
-#include "tool/picture/pcx_reader.h"
+#include "tool/picture/pcx/pcx_reader.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "bench/bench_screen.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/tool_state.h"
-#include "tool/picture/pcx_writer.h"
+#include "tool/picture/pcx/pcx_writer.h"
 #include "tool/screen/screen_driver.h"
 #include "tool/screen/vesa_mode.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 #include "converter/options.h"
 #include "converter/playfield_encoder.h"
 #include "converter/source_writer.h"

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "converter/console_palettes.h"
-#include "tool/picture/color_distance.h"
+#include "tool/screen/color_distance.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "converter/usage.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/error_codes.h"
-#include "tool/core/tool_init.h"
+#include "tool/startup/tool_init.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
 #include "tool/screen/vesa_mode.h"

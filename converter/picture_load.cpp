@@ -10,11 +10,11 @@
 #include <string>
 
 #include "tool/core/error_codes.h"
-#include "tool/picture/decoded_picture.h"
-#include "tool/picture/pcx_other_kinds.h"
-#include "tool/picture/pcx_reader.h"
-#include "tool/picture/png_reader.h"
-#include "tool/picture/spng_library.h"
+#include "tool/picture/decoded/decoded_picture.h"
+#include "tool/picture/pcx/pcx_other_kinds.h"
+#include "tool/picture/pcx/pcx_reader.h"
+#include "tool/picture/png/png_reader.h"
+#include "tool/picture/png/spng_library.h"
 #include "tool/screen/screen_driver.h"
 
 namespace {

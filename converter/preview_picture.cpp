@@ -14,9 +14,9 @@
 #include "converter/console_palettes.h"
 #include "converter/options.h"
 #include "tool/core/error_codes.h"
-#include "tool/picture/pcx_writer.h"
-#include "tool/picture/png_writer.h"
-#include "tool/picture/spng_library.h"
+#include "tool/picture/pcx/pcx_writer.h"
+#include "tool/picture/png/png_writer.h"
+#include "tool/picture/png/spng_library.h"
 #include "tool/screen/drawing.h"
 #include "tool/screen/screen_driver.h"
 

@@ -12,9 +12,9 @@
 
 #include "tool/core/diagnostics.h"
 #include "tool/core/tool_state.h"
-#include "tool/picture/embedded_font.h"
-#include "tool/picture/font.h"
-#include "tool/picture/pcx_writer.h"
+#include "tool/startup/embedded_font.h"
+#include "tool/screen/font.h"
+#include "tool/picture/pcx/pcx_writer.h"
 #include "tool/screen/drawing.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/vesa_mode.h"

@@ -11,17 +11,17 @@
 
 #include <unistd.h>
 
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 #include "platform/bios_video.h"
 #include "platform/dpmi_memory.h"
 #include "platform/vbe_layer.h"
 #include "platform/vga_ports.h"
 #include "tool/core/diagnostics.h"
-#include "tool/core/tool_init.h"
+#include "tool/core/work_buffers.h"
 #include "tool/core/tool_state.h"
-#include "tool/picture/font.h"
-#include "tool/picture/mem_pic.h"
-#include "tool/picture/pcx_reader.h"
+#include "tool/screen/font.h"
+#include "tool/picture/mem_pic/mem_pic.h"
+#include "tool/picture/pcx/pcx_reader.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
 
@@ -70,7 +70,7 @@ inline std::string write_input(const char* name, const std::uint8_t* data, std::
 inline void reset_modules()
 {
     tool_reset_all();
-    tool_init_state.start_dir = temp_dir();
+    work_buffers.start_dir = temp_dir();
     diagnostics.verbosity = -1;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "fuzz/key_file_fuzz_support.h"
-#include "tool/core/tool_ini_keys.h"
+#include "tool/startup/tool_ini_keys.h"
 #include "tool/parse/table_parse.h"
 
 extern "C" const char* __asan_default_options()

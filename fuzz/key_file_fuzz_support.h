@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 #include "tool/core/diagnostics.h"
 #include "tool/parse/parse_types.h"
 #include "tool/parse/parser_state.h"

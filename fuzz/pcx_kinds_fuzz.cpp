@@ -9,8 +9,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "tool/core/error_codes.h"
-#include "tool/picture/decoded_picture.h"
-#include "tool/picture/pcx_other_kinds.h"
+#include "tool/picture/decoded/decoded_picture.h"
+#include "tool/picture/pcx/pcx_other_kinds.h"
 #include "tool/screen/vesa_mode.h"
 
 namespace {

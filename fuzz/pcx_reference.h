@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "tool/core/tool_state.h"
-#include "tool/picture/pcx_reader.h"
+#include "tool/picture/pcx/pcx_reader.h"
 
 namespace pcx_reference {
 

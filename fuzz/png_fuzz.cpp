@@ -16,8 +16,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "tool/core/error_codes.h"
-#include "tool/picture/decoded_picture.h"
-#include "tool/picture/png_reader.h"
+#include "tool/picture/decoded/decoded_picture.h"
+#include "tool/picture/png/png_reader.h"
 #include "tool/screen/vesa_mode.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 #include "converter/conversion_run.h"
 #include "platform/vbe_layer.h"
 #include "tests/support/file_bytes.h"

@@ -12,8 +12,8 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
-#include "tool/core/tool_ini_keys.h"
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_ini_keys.h"
+#include "tool/startup/tool_reset.h"
 #include "tool/parse/parser_state.h"
 #include "tool/parse/table_parse.h"
 

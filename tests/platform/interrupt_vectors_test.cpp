@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/interrupt_vectors.h"
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 
 namespace {
 

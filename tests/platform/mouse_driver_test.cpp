@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/mouse_driver.h"
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 
 namespace {
 

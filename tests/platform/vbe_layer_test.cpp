@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 #include "platform/bios_video.h"
 #include "platform/dpmi_memory.h"
 #include "platform/vbe_bios.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tool/picture/font.h"
+#include "tool/screen/font.h"
 
 // Gives font the glyph code, width x height pixels from rows of digits.
 inline void set_glyph(tool_font& font, unsigned char code, std::vector<const char*> rows)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
-#include "tool/picture/pcx_reader.h"
+#include "tool/picture/pcx/pcx_reader.h"
 
 struct rgb_picture {
     int width = 0;

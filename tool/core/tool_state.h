@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "tool/picture/pcx_kind.h"
+#include "tool/core/pcx_kind.h"
 
 struct vbe_controller_info;
 

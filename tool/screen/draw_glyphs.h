@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "tool/core/tool_state.h"
-#include "tool/picture/font.h"
+#include "tool/screen/font.h"
 #include "tool/screen/draw_lines.h"
 #include "tool/screen/screen_driver.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "tool/picture/color_distance.h"
-#include "tool/picture/pcx_reader.h"
+#include "tool/screen/color_distance.h"
+#include "tool/picture/pcx/pcx_reader.h"
 #include "tool/screen/mouse.h"
 #include "tool/screen/palette_store.h"
 

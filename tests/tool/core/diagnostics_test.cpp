@@ -16,7 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/keyboard_handler.h"
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "platform/interrupt_vectors.h"
 #include "tool/core/keyboard_handler.h"
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tool/core/error_codes.h"

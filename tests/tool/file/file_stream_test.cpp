@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 #include "platform/dos_files.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tool/core/diagnostics.h"
-#include "tool/core/tool_ini_keys.h"
+#include "tool/startup/tool_ini_keys.h"
 #include "tool/parse/parse_stream.h"
 #include "tool/parse/parser_state.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "tests/tool/screen/screen_fixture.h"
-#include "tool/picture/font.h"
+#include "tool/screen/font.h"
 #include "tool/screen/drawing.h"
 #include "tool/screen/vesa_mode.h"
 

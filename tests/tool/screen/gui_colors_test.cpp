@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "tests/tool/screen/screen_fixture.h"
-#include "tool/picture/pcx_reader.h"
+#include "tool/picture/pcx/pcx_reader.h"
 #include "tool/screen/gui_colors.h"
 #include "tool/screen/screen_driver.h"
 

@@ -11,7 +11,7 @@
 #include "tool/core/tool_state.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
-#include "tool/core/tool_reset.h"
+#include "tool/startup/tool_reset.h"
 
 class screen_test : public ::testing::Test {
 protected:

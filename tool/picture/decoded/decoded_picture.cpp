@@ -1,0 +1,52 @@
+// Decoded pictures: room for their rows and their way onto the screen.
+#include "tool/picture/decoded/decoded_picture.h"
+
+#include <new>
+
+#include "tool/core/error_codes.h"
+#include "tool/screen/palette_store.h"
+#include "tool/screen/screen_driver.h"
+
+int decoded_picture_start(decoded_picture& picture, int width, int height)
+{
+    picture.pixels.clear();
+    picture.pixels.shrink_to_fit();
+    picture.width = width;
+    picture.height = height;
+    picture.rows = 0;
+    for (std::uint8_t& component : picture.palette)
+        component = 0;
+    if (width < 1 || width > decoded_max_width || height < 1 || height > decoded_max_rows)
+        return NO_ERROR;
+    try {
+        picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+        return GENERIC_MEMORY_NOT_AVAILABLE;
+    }
+    picture.rows = height;
+    return NO_ERROR;
+}
+
+int decoded_picture_result(int result, decoded_picture& picture)
+{
+    if (result != NO_ERROR) {
+        picture.rows = 0;
+        picture.pixels.clear();
+        picture.pixels.shrink_to_fit();
+    }
+    return result;
+}
+
+int decoded_picture_put(const decoded_picture& picture, int x, int y)
+{
+    if (screen_driver.vesa_mode == 0 || screen_driver.put_line == nullptr)
+        return TOOL_NO_VESA_MODE_ACTIVE;
+    // The palette first, as the PCX reader sets it before its first row.
+    set_palette_range(0, palette_entries, picture.palette);
+    const auto width = static_cast<std::size_t>(picture.rows > 0 ? picture.width : 0);
+    for (int i = 0; i < picture.rows; ++i)
+        screen_driver.put_line(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y + i),
+                               picture.pixels.data() + static_cast<std::size_t>(i) * width,
+                               static_cast<std::uint16_t>(width));
+    return NO_ERROR;
+}

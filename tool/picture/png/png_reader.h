@@ -1,0 +1,40 @@
+// The PNG reader: PNG pictures decoded with libspng into a decoded_picture, one palette index
+// per pixel.
+//
+// - Indexed pictures (1, 2, 4, 8 bits) give their palette indices and their palette, scaled to
+//   6 bits like a PCX palette (divided by 4 when any component exceeds 192).
+// - Greyscale pictures give the 8-bit grey level: low depths scaled up (1 bit: 0 or 255,
+//   2 bits: steps of 85, 4 bits: steps of 17), 16 bits their high byte; so a picture gives the
+//   same indices whatever depth its encoder chose. Palette: the grey ramp, entry g = g >> 2.
+// - Truecolour and grey-with-alpha pictures (8 or 16 bits, 16-bit samples taken by their high
+//   byte) get their colours numbered in order of first appearance, row by row from the top
+//   left, so the colour of the top-left pixel is 0. A colour is red, green, blue and alpha;
+//   every fully transparent pixel (alpha 0, or the colour a tRNS chunk names) counts as one
+//   colour. Palette: the colours themselves, each component >> 2; the transparent one black.
+// - Interlaced pictures are decoded pass by pass and give the same as their plain twins.
+//
+// Bounds: widths above 2045 are refused, as the PCX reader refuses them; heights above 65535
+// (the most a PCX header can describe) are refused; a picture taller than 2048 rows keeps its
+// size but no rows are decoded (decoded_picture.rows is 0). Chunks stored beside the picture
+// (text, profiles, unknown chunks) are limited in size and number, the picture is decoded one
+// scanline at a time into a buffer of one row, and only the IDAT data the rows need is read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tool/picture/decoded/decoded_picture.h"
+
+inline constexpr std::size_t png_signature_size = 8;
+inline constexpr int png_max_height = 65535;
+
+// True when the bytes begin with the eight bytes of the PNG signature.
+bool png_signature(const std::uint8_t* bytes, std::size_t count);
+
+// Decodes a PNG file into picture. Returns 0; FILE_OPEN_ERROR; PCX_LINE_TO_LONG for a width
+// above 2045; PICTURE_TOO_MANY_COLORS for a truecolour or grey-with-alpha picture of more than
+// 256 colours; GENERIC_MEMORY_NOT_AVAILABLE; PICTURE_FILE_BROKEN for anything else libspng or
+// this reader refuses (bad signature, CRC or data, truncation, chunk limits, an indexed
+// picture without palette); PICTURE_PNG_LIBRARY_MISSING when libspng cannot be loaded. On
+// failure picture holds no rows.
+[[nodiscard]] int png_decode(const char* name, decoded_picture& picture);

@@ -1,0 +1,190 @@
+// Start-up and shut-down of the tool library.
+#include "tool/startup/tool_init.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "tool/core/diagnostics.h"
+#include "tool/core/error_codes.h"
+#include "tool/core/gui_hooks.h"
+#include "tool/core/keyboard_handler.h"
+#include "tool/startup/tool_ini_keys.h"
+#include "tool/core/tool_state.h"
+#include "tool/core/work_buffers.h"
+#include "tool/file/directory.h"
+#include "tool/parse/parser_state.h"
+#include "tool/parse/table_parse.h"
+#include "tool/startup/embedded_font.h"
+#include "tool/screen/font.h"
+#include "tool/picture/mem_pic/mem_pic.h"
+
+#ifndef TARNOV_INSTALLED_DATA_DIR
+#define TARNOV_INSTALLED_DATA_DIR "/usr/local/share/tarnov"
+#endif
+
+const char* const installed_data_dir_default = TARNOV_INSTALLED_DATA_DIR;
+
+tool_init_record tool_init_state;
+
+void tool_init_reset()
+{
+    tool_deinit();
+    tool_init_state = tool_init_record{};
+}
+
+namespace {
+
+constexpr const char* tool_ini_file = "tool.ini";
+
+// The file name setting of each toolkit picture, in load order.
+constexpr char* tool_ini_record::*picture_names[toolkit_picture_count] = {
+    &tool_ini_record::screen_pic_name,    &tool_ini_record::reboot_pic_name,
+    &tool_ini_record::config_pic_name,    &tool_ini_record::read_pic_name,
+    &tool_ini_record::write_pic_name,     &tool_ini_record::ok_pic_name,
+    &tool_ini_record::not_ok_pic_name,    &tool_ini_record::up_pic_name,
+    &tool_ini_record::down_pic_name,      &tool_ini_record::left_pic_name,
+    &tool_ini_record::right_pic_name,     &tool_ini_record::page_up_pic_name,
+    &tool_ini_record::page_down_pic_name, &tool_ini_record::close_pic_name,
+    &tool_ini_record::hide_pic_name,      &tool_ini_record::move_pic_name,
+    &tool_ini_record::exit_pic_name,      &tool_ini_record::help_pic_name,
+    &tool_ini_record::game_pic_name,
+};
+
+void* allocate(std::size_t size)
+{
+    // The buffers are left untouched until used, so a run that never draws text costs no pages.
+    return tool_init_state.allocate != nullptr ? tool_init_state.allocate(size) : std::malloc(size);
+}
+
+[[noreturn]] void out_of_memory()
+{
+    t_printf(0, "Speicherprobleme... Bye!");
+    tool_deinit();
+    tool_exit(GENERIC_MEMORY_NOT_AVAILABLE);
+}
+
+// Resolves a data directory named relative to the start directory (or absolute) into its
+// absolute path, unless dir already holds one; the current directory is the start directory
+// again afterwards. A directory that cannot be entered resolves to the start directory, and so
+// does one whose path cannot be read back. With stay, a directory resolved here whose path was
+// read back is left as the current directory, since the caller enters it next anyway; returns
+// whether the current directory is dir.
+bool resolve_data_dir(std::string& dir, const char* name, bool stay = false)
+{
+    if (!dir.empty())
+        return false;
+    (void)change_dir(name);
+    char* current = get_current_dir();
+    const bool inside = current != nullptr;
+    dir = inside ? current : work_buffers.start_dir;
+    std::free(current);
+    if (stay && inside)
+        return true;
+    (void)change_dir(work_buffers.start_dir.c_str());
+    return false;
+}
+
+// The built-in font where no data directory holds it: the installed data directory first, then
+// the copy inside the program. Returns what font_load returns.
+int load_builtin_font()
+{
+    const tool_init_record& s = tool_init_state;
+    const std::string installed = s.installed_data_dir + "/tool.dat/" + builtin_font_name;
+    int result = font_load(installed.c_str(), &font_state.default_font);
+    if (result == FILE_OPEN_ERROR && s.embedded_font_allowed)
+        result = font_load_bytes(embedded_default_font, embedded_default_font_size, &font_state.default_font);
+    return result;
+}
+
+}  // namespace
+
+void tool_init()
+{
+    tool_init_record& s = tool_init_state;
+    // The toolkit's own pictures must leave the screen palette alone.
+    const std::int32_t saved_pcx_set_palette = tool_state.pcx_set_palette;
+    tool_state.pcx_set_palette = 0;
+
+    work_buffers.format_buffer = static_cast<char*>(allocate(format_buffer_size));
+    if (work_buffers.format_buffer == nullptr)
+        out_of_memory();
+    work_buffers.scratch_picture = static_cast<std::uint8_t*>(allocate(scratch_picture_size));
+    if (work_buffers.scratch_picture == nullptr)
+        out_of_memory();
+    char* start = get_current_dir();
+    if (start == nullptr) {
+        tool_deinit();
+        t_printf(0, "Unknown (SPWAP_PATH) ERROR!");
+        tool_exit(GENERIC_MEMORY_NOT_AVAILABLE);
+    }
+    work_buffers.start_dir = start;
+    std::free(start);
+
+    // A missing or faulty tool.ini is no failure: what it set before the fault stays, every
+    // other setting keeps its built-in value.
+    parse_init();
+    parse_alloc_strings = 1;
+    if (parse_file(tool_ini_file, tool_ini_keys) != 0) {
+        t_printf(0, "%i\n", parse_error);
+        t_printf(0, "Something wrong in TOOL.INI -> Using internal defaults now!\n");
+    }
+
+    diagnostics.verbosity = tool_ini.verbosity;
+    parse_warn_level = tool_ini.verbosity;
+    gui_take_settings(tool_ini.dispatcher_type, tool_ini.window_movement, tool_ini.fast_scroll,
+                      tool_ini.edit_mode, tool_ini.keymap);
+    parse_delete_temp = tool_ini.delete_temporary_files;
+    key_layout_select(tool_ini.keymap);
+
+    // Without memory for a name the toolkit cannot go on, as with its work buffers.
+    if (tool_ini_fill_default_names() != 0)
+        out_of_memory();
+
+    resolve_data_dir(s.help_dir, tool_ini.help_dat_dir);
+    const bool in_tool_dir = resolve_data_dir(s.tool_dir, tool_ini.tool_dat_dir, true);
+    if (!s.tool_dir.empty() && !in_tool_dir)
+        (void)change_dir(s.tool_dir.c_str());
+
+    // A picture that does not load leaves its slot empty.
+    for (int slot = 0; slot < toolkit_picture_count; ++slot)
+        s.pictures[slot] = mem_pic_load(tool_ini.*picture_names[slot], 0);
+
+    // Only the built-in font name has further places to look: a font that tool.ini names must
+    // be where it says.
+    int font_result = font_load(tool_ini.default_font_name, &font_state.default_font);
+    if (font_result == FILE_OPEN_ERROR && std::strcmp(tool_ini.default_font_name, builtin_font_name) == 0)
+        font_result = load_builtin_font();
+    if (font_result != 0) {
+        tool_state.pcx_set_palette = saved_pcx_set_palette;
+        t_printf(0, "\nError loading default font!");
+        diagnostics.init_error = TOOL_INIT_ERROR;
+        return;
+    }
+    if (!s.tool_dir.empty())
+        (void)change_dir(work_buffers.start_dir.c_str());
+
+    gui_register_start_objects();
+    keyboard_handler_install();
+
+    tool_state.pcx_set_palette = saved_pcx_set_palette;
+    diagnostics.init_error = 0;
+}
+
+void tool_deinit()
+{
+    tool_init_record& s = tool_init_state;
+    keyboard_handler_remove();
+    gui_unregister_all();
+    gui_close_all_windows();
+    (void)font_free(&font_state.default_font);
+    for (mem_pic*& picture : s.pictures)
+        (void)mem_pic_free(picture);
+    gui_remove_free_buttons();
+    (void)mem_pic_free(background_pic);
+
+    // Strings give their blocks back only when swapped with empty ones.
+    std::string().swap(s.help_dir);
+    std::string().swap(s.tool_dir);
+    work_buffers_free();
+    tool_ini_free_names();
+}
