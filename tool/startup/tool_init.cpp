@@ -1,6 +1,9 @@
 // Start-up and shut-down of the tool library.
 #include "tool/startup/tool_init.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -22,7 +25,12 @@
 #define TARNOV_INSTALLED_DATA_DIR "/usr/local/share/tarnov"
 #endif
 
+#ifndef TARNOV_INSTALLED_PROGRAM_DIR
+#define TARNOV_INSTALLED_PROGRAM_DIR "/usr/local/bin"
+#endif
+
 const char* const installed_data_dir_default = TARNOV_INSTALLED_DATA_DIR;
+const char* const installed_program_dir_default = TARNOV_INSTALLED_PROGRAM_DIR;
 
 tool_init_record tool_init_state;
 
@@ -96,6 +104,37 @@ int load_builtin_font()
     return result;
 }
 
+// True when both name the same existing directory, however they are spelled.
+bool same_directory(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    return !a.empty() && !b.empty() && stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The key file start-up reads: tool.ini in the current directory; without one, the installed
+// tool.ini when this program is the installed one (a program in its build tree, or one whose
+// installation has no tool.ini, goes on to report the missing file as always).
+std::string tool_ini_to_read()
+{
+    const tool_init_record& s = tool_init_state;
+    if (access(tool_ini_file, F_OK) == 0)
+        return tool_ini_file;
+    std::string program_dir = s.program_dir;
+    if (program_dir.empty()) {
+        char path[4096];
+        const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+        if (length > 0) {
+            program_dir.assign(path, static_cast<std::size_t>(length));
+            program_dir.erase(program_dir.find_last_of('/') + 1);
+        }
+    }
+    const std::string installed = s.installed_data_dir + "/" + tool_ini_file;
+    if (same_directory(program_dir, s.installed_program_dir) && access(installed.c_str(), R_OK) == 0)
+        return installed;
+    return tool_ini_file;
+}
+
 }  // namespace
 
 void tool_init()
@@ -124,7 +163,8 @@ void tool_init()
     // other setting keeps its built-in value.
     parse_init();
     parse_alloc_strings = 1;
-    if (parse_file(tool_ini_file, tool_ini_keys) != 0) {
+    const std::string key_file = tool_ini_to_read();
+    if (parse_file(key_file.c_str(), tool_ini_keys) != 0) {
         t_printf(0, "%i\n", parse_error);
         t_printf(0, "Something wrong in TOOL.INI -> Using internal defaults now!\n");
     }

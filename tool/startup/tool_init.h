@@ -34,6 +34,8 @@ enum toolkit_picture : int {
 
 // Where an installation keeps its data (tool.ini, tool.dat, help.dat), as the build sets it.
 extern const char* const installed_data_dir_default;
+// Where an installation keeps the program, as the build sets it.
+extern const char* const installed_program_dir_default;
 
 struct tool_init_record {
     std::string help_dir;   // absolute path of the help data directory; empty until resolved
@@ -44,6 +46,12 @@ struct tool_init_record {
     // copy inside the program. Tests point the directory elsewhere or switch the copy off.
     std::string installed_data_dir = installed_data_dir_default;
     bool embedded_font_allowed = true;
+
+    // Without tool.ini in the current directory, an installed program reads the installed
+    // one: the program's directory (empty: the directory of /proc/self/exe) must be the
+    // installed program directory. Tests set both.
+    std::string program_dir;
+    std::string installed_program_dir = installed_program_dir_default;
 
     // Allocator of the work buffers; tests replace it to make an allocation fail.
     void* (*allocate)(std::size_t size) = nullptr;

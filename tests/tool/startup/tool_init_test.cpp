@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,36 @@ TEST_F(tool_init_test, without_tool_ini_start_up_warns_and_uses_the_built_in_val
     EXPECT_EQ(current_dir(), dir);
     for (int slot = 0; slot < toolkit_picture_count; ++slot)
         EXPECT_EQ(tool_init_state.pictures[slot] != nullptr, slot == OK_PIC) << picture_files[slot];
+}
+
+TEST_F(tool_init_test, without_tool_ini_an_installed_program_reads_the_installed_one)
+{
+    const std::string installed = dir + "/installed";
+    const std::string bin = dir + "/bin";
+    fs::create_directories(installed);
+    fs::create_directories(bin);
+    std::ofstream(installed + "/tool.ini") << "VERBOSITY = 5\nKEYMAP = 1\n";
+    tool_init_state.installed_program_dir = bin;
+    struct {
+        std::string program_dir;
+        bool own_tool_ini;
+        int verbosity;
+        bool warned;
+    } cases[] = {
+        {dir, false, 3, true},              // a program elsewhere (its build tree) warns as always
+        {bin + "/../bin/.", false, 5, false},  // the installed program reads the installed file
+        {bin, true, 2, false},              // tool.ini in the current directory comes first
+    };
+    for (const auto& c : cases) {
+        tool_init_state.program_dir = c.program_dir;
+        if (c.own_tool_ini)
+            std::ofstream(dir + "/tool.ini") << "VERBOSITY = 2\n";
+        const std::string printed = start();
+        EXPECT_EQ(printed.find("Something wrong") != std::string::npos, c.warned) << printed;
+        EXPECT_EQ(diagnostics.verbosity, c.verbosity) << c.program_dir;
+        tool_deinit();
+        fs::remove(dir + "/tool.ini");
+    }
 }
 
 TEST_F(tool_init_test, faulty_tool_ini_gives_the_parser_code_and_the_warning)
