@@ -62,17 +62,17 @@ void write_blocks(benchmark::State& state)
     std::vector<std::uint8_t> playfield(6 * picture_height);
     for (std::size_t i = 0; i < playfield.size(); ++i)
         playfield[i] = static_cast<std::uint8_t>(i * 37);
-    convert_options_reset();
-    convert_options.mode_bits = static_cast<int>(state.range(0));
-    convert_options.org = true;
-    build_derived_options();
+    convert_options_record options;
+    options.mode_bits = static_cast<int>(state.range(0));
+    options.org = true;
+    const playfield_layout layout = playfield_layout_for(6, options.playfield_mode);
     char* data = nullptr;
     std::size_t size = 0;
     std::FILE* file = open_memstream(&data, &size);
     for (auto _ : state) {
         std::rewind(file);
         source_output out{file, false};
-        benchmark::DoNotOptimize(write_source(out, convert_options, playfield.data(), 6, picture_height));
+        benchmark::DoNotOptimize(write_source(out, options, layout, playfield.data(), picture_height));
     }
     std::fflush(file);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));

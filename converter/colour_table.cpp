@@ -1,8 +1,6 @@
 // The colour table: each row's most frequent colour matched against the console's colours.
 #include "converter/colour_table.h"
 
-#include <array>
-
 #include "converter/console_palettes.h"
 #include "tool/screen/color_distance.h"
 
@@ -33,11 +31,11 @@ std::uint8_t nearest_value(int r, int g, int b, const std::array<std::uint8_t, 2
 
 }  // namespace
 
-int row_colour_index(pixel_reader pixels, int y, int count, int background)
+int row_colour_index(const picture_row& row, int background)
 {
     int counts[256] = {};
-    for (int x = 0; x < count; ++x) {
-        const int colour = pixels(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)) & 255;
+    for (int x = 0; x < row.count; ++x) {
+        const int colour = row.pixels[static_cast<std::size_t>(x)];
         if (colour != background)
             ++counts[colour];
     }
@@ -48,24 +46,36 @@ int row_colour_index(pixel_reader pixels, int y, int count, int background)
     return best;
 }
 
+int row_colour_index(pixel_reader pixels, int y, int count, int background)
+{
+    return row_colour_index(read_picture_row(pixels, y, count), background);
+}
+
 std::uint8_t console_colour_value(int r, int g, int b, int colour_table)
 {
     return nearest_value(r, g, b, console_search_palette(colour_table));
+}
+
+colour_table_rows::colour_table_rows(const std::uint8_t* palette, int colour_table, int background, int rows)
+    : console_(console_search_palette(colour_table)), palette_(palette), background_(background)
+{
+    values_.reserve(rows > 0 ? static_cast<std::size_t>(rows) : 0);
+}
+
+void colour_table_rows::add_row(const picture_row& row)
+{
+    const int colour = row_colour_index(row, background_);
+    if (colour >= 0)
+        value_ = nearest_value(palette_[colour * 3], palette_[colour * 3 + 1], palette_[colour * 3 + 2], console_);
+    values_.push_back(value_);
 }
 
 std::vector<std::uint8_t> colour_table_values(pixel_reader pixels, int rows, int count,
                                               int background, const std::uint8_t* palette,
                                               int colour_table)
 {
-    const std::array<std::uint8_t, 256 * 3> console = console_search_palette(colour_table);
-    std::vector<std::uint8_t> values(rows > 0 ? static_cast<std::size_t>(rows) : 0);
-    std::uint8_t value = 0;
-    for (int y = 0; y < rows; ++y) {
-        const int colour = row_colour_index(pixels, y, count, background);
-        if (colour >= 0)
-            value = nearest_value(palette[colour * 3], palette[colour * 3 + 1], palette[colour * 3 + 2],
-                                  console);
-        values[static_cast<std::size_t>(y)] = value;
-    }
-    return values;
+    colour_table_rows table(palette, colour_table, background, rows);
+    for (int y = 0; y < rows; ++y)
+        table.add_row(read_picture_row(pixels, y, count));
+    return table.values();
 }

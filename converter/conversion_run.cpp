@@ -7,10 +7,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
-#include <vector>
 
 #include "converter/colour_table.h"
+#include "converter/exit_status.h"
 #include "converter/options.h"
 #include "converter/output_file.h"
 #include "converter/picture_load.h"
@@ -39,16 +38,22 @@ bool same_file(const char* a, const char* b)
            (stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino);
 }
 
-// A late failure: back to text mode and the toolkit shut down, then its message on the normal
-// console. Returns the exit status.
-template <typename value_type>
-int stop(int status, const char* format, value_type value)
+// A late stop: back to text mode and the toolkit shut down, then format with values on the
+// normal console. Returns the stop's exit status.
+template <typename... value_types>
+int stop_late_printing(run_stop stop, const char* format, value_types... values)
 {
     vesa_text_mode();
     tool_deinit();
-    std::printf(format, value);
-    std::fflush(stdout);
-    return status;
+    print_stop_message(format, values...);
+    return exit_status_value(stop);
+}
+
+// A late stop with the table's message.
+template <typename... value_types>
+int stop_late(run_stop stop, value_types... values)
+{
+    return stop_late_printing(stop, exit_status_of(stop).message, values...);
 }
 
 }  // namespace
@@ -63,26 +68,20 @@ int tarnov_main(int argc, char** argv)
 
     if (argc < 3) {
         print_usage();
-        return 1;
+        return exit_status_value(run_stop::usage_shown);
     }
     const char* infile = argv[1];
     const char* outfile = argv[2];
-    if (same_file(infile, outfile)) {
-        std::printf("%s == %s, NOT ALLOWED\n", infile, outfile);
-        std::fflush(stdout);
-        return 1;
-    }
+    if (same_file(infile, outfile))
+        return report_stop(run_stop::same_files, infile, outfile);
 
-    convert_options_reset();
-    if (const int status = parse_options(argv); status != 0)
-        return status;
-    const convert_options_record& options = convert_options;
+    const parsed_options parsed = parse_options(argv);
+    if (parsed.status != 0)
+        return parsed.status;
+    const convert_options_record& options = parsed.options;
     const char* preview = options.preview_file.c_str();
-    if (!options.preview_file.empty() && (same_file(preview, infile) || same_file(preview, outfile))) {
-        std::printf("\nPreview file \"%s\" must differ from infile and outfile!\n", preview);
-        std::fflush(stdout);
-        return 13;
-    }
+    if (!options.preview_file.empty() && (same_file(preview, infile) || same_file(preview, outfile)))
+        return report_stop(run_stop::preview_name_taken, preview);
 
     tool_log_init();
     tool_init();
@@ -98,54 +97,65 @@ int tarnov_main(int argc, char** argv)
     int width = 0;
     int height = 0;
     if (const int loaded = picture_load(infile, width, height); loaded != 0)
-        return stop(3, picture_load_message(loaded), infile);
+        return stop_late_printing(run_stop::picture_not_loaded, picture_load_message(loaded), infile);
 
     std::printf("\nPicture size: %ix%i", width, height);
     std::fflush(stdout);
 
     if (width != 20 && width != 40)
-        return stop(4, "\nPicture has wrong x size of %i, should be either 20 or 40.\n", width);
+        return stop_late(run_stop::wrong_width, width);
     if (height > max_picture_height)
-        return stop(4, "\nPicture has wrong y size of %i, should be at most 2048.\n", height);
+        return stop_late(run_stop::too_tall, height);
+
+    // The blocks of this run, in output order: the encoder, the colour table, the writer and the
+    // preview all walk this one table.
+    const bool colour_table = options.colour_table != COLOUR_TABLE_OFF;
+    const playfield_layout layout = playfield_layout_for(playfield_stride(width, options.playfield_mode),
+                                                         options.playfield_mode, colour_table);
 
     // A picture whose y_max lies below y_min has no rows: its source holds the labels only.
     const int rows = height > 0 ? height : 0;
-    const int stride = playfield_stride(width, options.playfield_mode);
-    const std::size_t playfield_size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows);
+    const std::size_t playfield_size = static_cast<std::size_t>(layout.stride) * static_cast<std::size_t>(rows);
     std::unique_ptr<std::uint8_t[]> playfield(new (std::nothrow) std::uint8_t[playfield_size]);
     if (!playfield)
-        return stop(5, "\nOut of memory, couldn't allocate %i bytes.\n", static_cast<int>(playfield_size));
+        return stop_late(run_stop::out_of_memory, static_cast<int>(playfield_size));
 
     output_file out_file;
     if (!out_file.open(outfile))
-        return stop(6, "\nCouldn't open output file \"%s\".\n", outfile);
+        return stop_late(run_stop::output_not_opened, outfile);
 
+    // One pass over the picture: each row is read once, for the encoder and the colour table.
     source_output out{out_file.stream(), false};
-    const playfield_layout layout = playfield_layout_for(stride, options.playfield_mode);
+    colour_table_rows colours(palette_store, options.colour_table, options.background, colour_table ? rows : 0);
     std::size_t index = 0;
     for (int y = 0; y < rows; ++y) {
-        const row_comment comment = encode_playfield_row(screen_driver.get_pixel, y, layout, options.background,
-                                                         playfield.get(), index);
+        const picture_row row = read_picture_row(screen_driver.get_pixel, y, layout.pixels);
+        const row_comment comment = encode_playfield_row(row, layout, options.background, playfield.get(), index);
         if (options.comment)
             write_line(out, comment.view());
+        if (colour_table)
+            colours.add_row(row);
     }
-    std::vector<std::uint8_t> colours;
-    if (options.colour_table != COLOUR_TABLE_OFF)
-        colours = colour_table_values(screen_driver.get_pixel, rows, layout.pixels, options.background,
-                                      palette_store, options.colour_table);
-    write_source(out, options, playfield.get(), stride, rows, colours.data());
+    const std::uint8_t* const colour_values = colour_table ? colours.values().data() : nullptr;
+    write_source(out, options, layout, playfield.get(), rows, colour_values);
 
     // Success only when every byte has reached the file; otherwise the previous output stays.
     if (!out_file.finish(out.failed))
-        return stop(6, "\nCouldn't write output file \"%s\".\n", outfile);
+        return stop_late(run_stop::output_not_written, outfile);
     if (!options.preview_file.empty()) {
-        const preview_source shown{playfield.get(), stride, options.playfield_mode, rows,
-                                   colours.empty() ? nullptr : colours.data(), options.colour_table};
-        const preview_result result = write_preview(options.preview_file.c_str(), shown);
-        if (result != preview_result::written)
-            return stop(14, preview_failure_format(result), options.preview_file.c_str());
+        const preview_source shown{playfield.get(), rows, colour_values, options.colour_table};
+        switch (write_preview(preview, layout, shown)) {
+        case preview_result::written:
+            break;
+        case preview_result::no_rows:
+            return stop_late(run_stop::preview_no_rows, preview);
+        case preview_result::no_memory:
+            return stop_late(run_stop::preview_no_memory, preview);
+        case preview_result::not_written:
+            return stop_late(run_stop::preview_not_written, preview);
+        }
     }
     vesa_text_mode();
     tool_deinit();
-    return 0;
+    return exit_status_value(run_stop::converted);
 }

@@ -5,14 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "converter/exit_status.h"
 #include "converter/usage.h"
-
-convert_options_record convert_options;
-
-void convert_options_reset()
-{
-    convert_options = convert_options_record{};
-}
 
 int option_decimal(const char* text)
 {
@@ -52,37 +46,26 @@ bool is_prefix(char c)
     return c == '-' || c == '/' || c == ':' || c == '\\';
 }
 
-int refuse(char letter)
-{
-    std::printf("\nUnkown comand line parameter '%c'!\n", letter);
-    std::fflush(stdout);
-    return 2;
-}
-
-// -1 and -2: zero or negative give no spaces; a value above max_indent is refused.
-bool take_indent(int& target, const char* value)
+// -1 and -2: zero or negative give no spaces; a value above max_indent is refused. Returns 0,
+// or the exit status of the refusal.
+int take_indent(int& target, const char* value)
 {
     const int indent = option_decimal(value);
-    if (indent > max_indent) {
-        std::printf("\nIndent of %i spaces too large, at most %i allowed!\n", indent, max_indent);
-        std::fflush(stdout);
-        return false;
-    }
+    if (indent > max_indent)
+        return report_stop(run_stop::indent_too_large, indent, max_indent);
     target = indent;
-    return true;
+    return 0;
 }
 
-}  // namespace
-
-int parse_options(char** argv)
+// Reads the options into o; returns 0, or the exit status of the first refused option.
+int read_options(char** argv, convert_options_record& o)
 {
-    convert_options_record& o = convert_options;
     for (char** arg = argv + 3; *arg != nullptr; ++arg) {
         const char* text = *arg;
         // An empty argument has no second character; its letter counts as the terminating zero.
         const char letter = text[0] == '\0' ? '\0' : text[1];
         if (!is_prefix(text[0]))
-            return refuse(letter);
+            return report_stop(run_stop::unknown_option, letter);
         const char* value = letter == '\0' ? text + 1 : text + 2;
 
         switch (letter) {
@@ -90,16 +73,13 @@ int parse_options(char** argv)
         case 'H':
         case '?':
             print_usage();
-            return 1;
+            return exit_status_value(run_stop::usage_shown);
         case 'o':
         case 'O':
             o.mode_bits = option_decimal(value);
             std::printf("\nModebits set: %s", binary_digits(static_cast<unsigned>(o.mode_bits)).c_str());
-            if ((o.mode_bits & MODE_VALUES_PER_LINE) == 0) {
-                std::printf("\nZero data per line not allowed!");
-                std::fflush(stdout);
-                return 10;
-            }
+            if ((o.mode_bits & MODE_VALUES_PER_LINE) == 0)
+                return report_stop(run_stop::no_values_per_line);
             break;
         case 'c':
         case 'C':
@@ -127,47 +107,46 @@ int parse_options(char** argv)
             o.name_post = value;
             break;
         case '1':
-            if (!take_indent(o.indent_before, value))
-                return 2;
+            if (const int status = take_indent(o.indent_before, value); status != 0)
+                return status;
             break;
         case '2':
-            if (!take_indent(o.indent_after, value))
-                return 2;
+            if (const int status = take_indent(o.indent_after, value); status != 0)
+                return status;
             break;
         case 'm':
         case 'M':
             o.playfield_mode = option_decimal(value);
-            if (o.playfield_mode < PLAYFIELD_MIRROR || o.playfield_mode > PLAYFIELD_DOUBLE_MODE) {
-                std::printf("\nUnkown playfield mode: %i", o.playfield_mode);
-                std::fflush(stdout);
-                return 11;
-            }
+            if (o.playfield_mode < PLAYFIELD_MIRROR || o.playfield_mode > PLAYFIELD_DOUBLE_MODE)
+                return report_stop(run_stop::unknown_playfield_mode, o.playfield_mode);
             break;
         case 't':
         case 'T':
             o.colour_table = option_decimal(value);
-            if (o.colour_table < COLOUR_TABLE_OFF || o.colour_table > COLOUR_TABLE_PAL) {
-                std::printf("\nUnknown colour table: %i (0 none, 1 NTSC, 2 PAL)!\n", o.colour_table);
-                std::fflush(stdout);
-                return 12;
-            }
+            if (o.colour_table < COLOUR_TABLE_OFF || o.colour_table > COLOUR_TABLE_PAL)
+                return report_stop(run_stop::unknown_colour_table, o.colour_table);
             break;
         case 'v':
         case 'V':
             o.preview_file = value;
-            if (o.preview_file.empty()) {
-                std::printf("\nPreview file name missing after -v!\n");
-                std::fflush(stdout);
-                return 13;
-            }
+            if (o.preview_file.empty())
+                return report_stop(run_stop::preview_name_missing);
             break;
         default:
-            return refuse(letter);
+            return report_stop(run_stop::unknown_option, letter);
         }
     }
-    build_derived_options();
-    std::fflush(stdout);
     return 0;
+}
+
+}  // namespace
+
+parsed_options parse_options(char** argv)
+{
+    parsed_options parsed;
+    parsed.status = read_options(argv, parsed.options);
+    std::fflush(stdout);
+    return parsed;
 }
 
 std::string label_text(const convert_options_record& options, const char* suffix)
@@ -175,11 +154,7 @@ std::string label_text(const convert_options_record& options, const char* suffix
     return options.name_prefix + suffix + options.name_post + "\n";
 }
 
-void build_derived_options()
+const std::string& data_statement(const convert_options_record& options)
 {
-    convert_options_record& o = convert_options;
-    o.data_statement = (o.mode_bits & MODE_WORD) != 0 ? o.word_statement : o.byte_statement;
-    static const char* const suffixes[6] = {"0a", "1a", "2a", "0b", "1b", "2b"};
-    for (int i = 0; i < 6; ++i)
-        o.labels[i] = label_text(o, suffixes[i]);
+    return (options.mode_bits & MODE_WORD) != 0 ? options.word_statement : options.byte_statement;
 }

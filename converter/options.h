@@ -37,16 +37,13 @@ struct convert_options_record {
     std::string name_post = ":";
     int colour_table = COLOUR_TABLE_OFF;  // -t#: a block of one colour value per row
     std::string preview_file;             // -vFILE: a picture of what the console shows; empty: none
-
-    // Derived once all options are read.
-    std::string data_statement = "DB";
-    std::string labels[6];  // prefix + "0a", "1a", "2a", "0b", "1b", "2b" + post + "\n"
 };
 
-extern convert_options_record convert_options;
-
-// Puts convert_options back to its defaults (tests).
-void convert_options_reset();
+// What parse_options gives: the options read, or the exit status the process ends with.
+struct parsed_options {
+    int status = 0;                  // 0: go on with options; otherwise the exit status
+    convert_options_record options;  // the options read, defaults where none was given
+};
 
 // Reads a decimal value: leading white space, an optional sign, digits up to the first other
 // character; no digits gives 0. Values beyond the int range are clamped to it.
@@ -56,14 +53,14 @@ int option_decimal(const char* text);
 // hexadecimal digit replaced by its four binary digits (161 gives "10100001").
 std::string binary_digits(unsigned value);
 
-// Parses argv[3] up to the terminating null entry into convert_options, printing the messages of
-// refused options and of -o. Returns 0 to go on, or the exit status the process ends with:
-// 1 help, 2 unknown or malformed option, 10 no values per line, 11 unknown playfield mode,
-// 12 unknown colour table, 13 preview file name missing.
-[[nodiscard]] int parse_options(char** argv);
+// Parses argv[3] up to the terminating null entry, printing the messages of refused options and
+// of -o. Returns the options with status 0 to go on, or the exit status the process ends with
+// (converter/exit_status.h): 1 help, 2 unknown or malformed option, 10 no values per line,
+// 11 unknown playfield mode, 12 unknown colour table, 13 preview file name missing.
+[[nodiscard]] parsed_options parse_options(char** argv);
 
 // A label line: name_prefix + suffix + name_post + "\n".
 std::string label_text(const convert_options_record& options, const char* suffix);
 
-// Builds the data statement and the six label texts from the option values.
-void build_derived_options();
+// The data statement: word_statement when mode_bits has the word bit, else byte_statement.
+const std::string& data_statement(const convert_options_record& options);

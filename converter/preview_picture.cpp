@@ -1,5 +1,5 @@
-// The preview picture: the playfield drawn on the screen band by band as the console shows it,
-// collected in memory and written as PCX or PNG.
+// The preview picture: the playfield as the console shows it, made row by row from the block
+// table into one buffer of palette indices and written as PCX or PNG.
 #include "converter/preview_picture.h"
 
 #include <sys/stat.h>
@@ -9,36 +9,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "converter/console_palettes.h"
-#include "converter/options.h"
-#include "tool/core/error_codes.h"
 #include "tool/picture/pcx/pcx_writer.h"
 #include "tool/picture/png/png_writer.h"
-#include "tool/picture/png/spng_library.h"
-#include "tool/screen/drawing.h"
-#include "tool/screen/screen_driver.h"
 
 namespace {
 
 constexpr int pixels_per_bit = preview_width / 40;
-
-// The 20 bits of one playfield half from left to right: PF0 bits 4 ... 7, PF1 bits 7 ... 0,
-// PF2 bits 0 ... 7; reflected, the same 20 bits from right to left.
-void show_half(const std::uint8_t registers[3], bool reflect, bool* bits)
-{
-    bool shown[20];
-    for (int k = 0; k < 4; ++k)
-        shown[k] = (registers[0] >> (4 + k)) & 1;
-    for (int k = 0; k < 8; ++k)
-        shown[4 + k] = (registers[1] >> (7 - k)) & 1;
-    for (int k = 0; k < 8; ++k)
-        shown[12 + k] = (registers[2] >> k) & 1;
-    for (int k = 0; k < 20; ++k)
-        bits[k] = shown[reflect ? 19 - k : k];
-}
-
 
 // The preview's palette as 8-bit triples: black background, white playfield, console colours.
 void preview_palette(const preview_source& source, std::uint8_t* palette)
@@ -55,69 +33,40 @@ void preview_palette(const preview_source& source, std::uint8_t* palette)
 
 }  // namespace
 
-bool preview_reflects(int stride, int playfield_mode)
+std::array<bool, 40> console_playfield_line(const std::uint8_t* row, const playfield_layout& layout)
 {
-    return stride == 6 && playfield_mode == PLAYFIELD_MIRROR_MODE;
-}
-
-std::array<bool, 40> console_playfield_line(const std::uint8_t* row, const playfield_layout& layout,
-                                            bool reflect)
-{
-    std::uint8_t registers[2][3] = {};
+    std::array<bool, 40> bits{};
     for (int b = 0; b < layout.count; ++b) {
         const playfield_block& block = layout.blocks[static_cast<std::size_t>(b)];
-        if (block.row_byte != colour_column)
-            registers[block.right_half ? 1 : 0][block.pf_register] = row[block.row_byte];
+        const pixel_group& group = block.pixels;
+        for (int k = 0; k < group.count; ++k)
+            bits[static_cast<std::size_t>(group.first_x + k)] =
+                (row[block.row_byte] >> (group.first_bit + group.step * k)) & 1;
     }
-    std::array<bool, 40> bits{};
-    show_half(registers[0], false, bits.data());
-    // With one set of registers per line the right half shows the left half's bytes again.
-    show_half(registers[layout.stride == 6 ? 1 : 0], reflect, bits.data() + 20);
+    if (layout.pixels == 20)
+        std::copy(bits.begin(), bits.begin() + 20, bits.begin() + 20);
     return bits;
 }
 
-preview_result write_preview(const char* name, const preview_source& source)
+preview_result write_preview(const char* name, const playfield_layout& layout, const preview_source& source)
 {
     if (source.rows <= 0)
         return preview_result::no_rows;
-    // The screen holds fewer rows than the tallest pictures: the preview is drawn in bands.
-    const int band = screen_height;
-    if (band <= 0 || screen_width < preview_width)
-        return preview_result::not_written;
     const std::size_t size = static_cast<std::size_t>(preview_width) * static_cast<std::size_t>(source.rows);
     std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[size]);
     if (!pixels)
         return preview_result::no_memory;
 
-    const playfield_layout layout = playfield_layout_for(source.stride, source.playfield_mode);
-    const bool reflect = preview_reflects(source.stride, source.playfield_mode);
-    for (int top = 0; top < source.rows; top += band) {
-        const int count = std::min(band, source.rows - top);
-        fill_rect_raw(0, 0, preview_width, count, preview_background);
-        for (int r = 0; r < count; ++r) {
-            const int y = top + r;
-            const std::array<bool, 40> bits = console_playfield_line(
-                source.playfield + static_cast<std::size_t>(y) * static_cast<std::size_t>(source.stride),
-                layout, reflect);
-            const int colour = source.colours != nullptr
-                                   ? preview_colour_base + (source.colours[y] >> 1)
-                                   : preview_white;
-            // One run per stretch of set bits.
-            for (int k = 0; k < 40;) {
-                if (!bits[static_cast<std::size_t>(k)]) {
-                    ++k;
-                    continue;
-                }
-                int end = k;
-                while (end < 40 && bits[static_cast<std::size_t>(end)])
-                    ++end;
-                draw_hline(k * pixels_per_bit, r, (end - k) * pixels_per_bit, colour);
-                k = end;
-            }
-        }
-        for (int r = 0; r < count; ++r)
-            screen_driver.get_line_raw(0, static_cast<std::uint16_t>(r), preview_width,
-                                       pixels.get() + static_cast<std::size_t>(top + r) * preview_width);
+    for (int y = 0; y < source.rows; ++y) {
+        const std::array<bool, 40> bits = console_playfield_line(
+            source.playfield + static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.stride), layout);
+        const std::uint8_t colour = source.colours != nullptr
+                                        ? static_cast<std::uint8_t>(preview_colour_base + (source.colours[y] >> 1))
+                                        : preview_white;
+        std::uint8_t* line = pixels.get() + static_cast<std::size_t>(y) * preview_width;
+        for (int k = 0; k < 40; ++k)
+            std::memset(line + k * pixels_per_bit, bits[static_cast<std::size_t>(k)] ? colour : preview_background,
+                        pixels_per_bit);
     }
 
     std::uint8_t palette[768];
@@ -127,8 +76,6 @@ preview_result write_preview(const char* name, const preview_source& source)
     const int status = preview_is_png(name)
                            ? png_save_pixels(name, preview_width, source.rows, pixels.get(), palette)
                            : pcx_save_pixels(name, preview_width, source.rows, pixels.get(), palette);
-    if (status == PICTURE_PNG_LIBRARY_MISSING)
-        return preview_result::no_png_library;
     if (status != 0) {
         // Only a file this run made is taken away; one that was there stays as the failed write left it.
         if (!existed && lstat(name, &info) == 0 && S_ISREG(info.st_mode))
@@ -136,23 +83,6 @@ preview_result write_preview(const char* name, const preview_source& source)
         return preview_result::not_written;
     }
     return preview_result::written;
-}
-
-const char* preview_failure_format(preview_result result)
-{
-    switch (result) {
-    case preview_result::no_rows:
-        return "\nPicture has no rows, preview file \"%s\" not written.\n";
-    case preview_result::no_memory:
-        return "\nOut of memory, preview file \"%s\" not written.\n";
-    case preview_result::no_png_library: {
-        static const std::string format =
-            std::string("\n") + png_support_missing_text + ", preview file \"%s\" not written.\n";
-        return format.c_str();
-    }
-    default:
-        return "\nCouldn't write preview file \"%s\".\n";
-    }
 }
 
 bool preview_is_png(const char* name)

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "converter/byte_digits.h"
-#include "converter/playfield_blocks.h"
 
 namespace {
 
@@ -85,17 +84,14 @@ void write_data_lines(source_output& out, const data_lines& lines, const std::ui
 
 }  // namespace
 
-bool write_source(source_output& out, const convert_options_record& options,
-                  const std::uint8_t* playfield, int stride, int height,
-                  const std::uint8_t* colours)
+bool write_source(source_output& out, const convert_options_record& options, const playfield_layout& layout,
+                  const std::uint8_t* playfield, int height, const std::uint8_t* colours)
 {
     const int bits = options.mode_bits & 255;
     const bool binary = (bits & MODE_BINARY) != 0;
     const bool word = (bits & MODE_WORD) != 0;
     const bool upside_down = (bits & MODE_UPSIDE_DOWN) != 0;
     const int per_line = bits & MODE_VALUES_PER_LINE;
-    const playfield_layout layout = playfield_layout_for(stride, options.playfield_mode,
-                                                         options.colour_table != COLOUR_TABLE_OFF);
     const std::size_t before = options.indent_before > 0 ? static_cast<std::size_t>(options.indent_before) : 0;
     const std::size_t after = options.indent_after > 0 ? static_cast<std::size_t>(options.indent_after) : 0;
     const std::size_t rows = height > 0 ? static_cast<std::size_t>(height) : 0;
@@ -103,13 +99,14 @@ bool write_source(source_output& out, const convert_options_record& options,
     // Every data line is assembled in one buffer made once for the longest line these options
     // give: the indents and the statement are bounded, so is the buffer. The data lines start
     // with the same indent, statement and indent, which stay in the buffer.
-    const std::size_t statement_length = before + options.data_statement.size() + after;
+    const std::string& statement = data_statement(options);
+    const std::size_t statement_length = before + statement.size() + after;
     const std::size_t value_length = 1 + (word ? 2 : 1) * (binary ? 8 : 2);
     const std::size_t data_capacity =
         statement_length + static_cast<std::size_t>(per_line) * (value_length + 2) + 1;
     const std::unique_ptr<char[]> buffer(new char[data_capacity]);
     char* const data_line = buffer.get();
-    put_spaces(put(put_spaces(data_line, before), options.data_statement), after);
+    put_spaces(put(put_spaces(data_line, before), statement), after);
     const data_lines lines{data_line, statement_length, per_line};
     const auto write_block_lines = word ? (binary ? write_data_lines<true, true> : write_data_lines<true, false>)
                                         : (binary ? write_data_lines<false, true> : write_data_lines<false, false>);
@@ -129,7 +126,7 @@ bool write_source(source_output& out, const convert_options_record& options,
         // correct output, bottom up for upside down output.
         const bool colour_block = block.row_byte == colour_column;
         const std::uint8_t* const source = colour_block ? colours : playfield;
-        const auto step = static_cast<std::ptrdiff_t>(colour_block ? 1 : stride);
+        const auto step = static_cast<std::ptrdiff_t>(colour_block ? 1 : layout.stride);
         const auto first = static_cast<std::ptrdiff_t>(colour_block ? 0 : block.row_byte);
         std::ptrdiff_t offset = upside_down ? first + (static_cast<std::ptrdiff_t>(rows) - 1) * step : first;
         const std::ptrdiff_t advance = upside_down ? -step : step;

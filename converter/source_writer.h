@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "converter/options.h"
+#include "converter/playfield_blocks.h"
 #include "tool/file/stdio_blocks.h"
 
 // The output stream and whether any write to it has failed so far.
@@ -27,10 +28,8 @@ inline bool write_line(source_output& out, std::string_view line)
     return !out.failed;
 }
 
-// Writes the blocks of the playfield buffer, which holds height rows of stride bytes: PF0, PF1,
-// PF2 of the left half (stride 3), then those of the right half (stride 6). When
-// options.colour_table is on, the colour table block comes first with the height values of
+// Writes the blocks of layout in its order from the playfield buffer, which holds height rows of
+// layout.stride bytes; the colour table block, when layout has it, takes the height values of
 // colours. Returns false when a write failed.
-bool write_source(source_output& out, const convert_options_record& options,
-                  const std::uint8_t* playfield, int stride, int height,
-                  const std::uint8_t* colours = nullptr);
+bool write_source(source_output& out, const convert_options_record& options, const playfield_layout& layout,
+                  const std::uint8_t* playfield, int height, const std::uint8_t* colours = nullptr);

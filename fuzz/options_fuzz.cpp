@@ -51,26 +51,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    convert_options_reset();
-    const int status = parse_options(argv.data());
+    const parsed_options parsed = parse_options(argv.data());
+    const int status = parsed.status;
     if (status != 0) {
         if (status != 1 && status != 2 && status != 10 && status != 11 && status != 12 && status != 13)
             std::abort();
         return 0;
     }
-    const convert_options_record& options = convert_options;
+    const convert_options_record& options = parsed.options;
     if (options.playfield_mode < PLAYFIELD_MIRROR || options.playfield_mode > PLAYFIELD_DOUBLE_MODE ||
         (options.mode_bits & MODE_VALUES_PER_LINE) == 0)
         std::abort();
     constexpr int height = 5;
     const int width = (size & 1) != 0 ? 40 : 20;
-    const int stride = playfield_stride(width, options.playfield_mode);
+    const playfield_layout layout = playfield_layout_for(playfield_stride(width, options.playfield_mode),
+                                                         options.playfield_mode,
+                                                         options.colour_table != COLOUR_TABLE_OFF);
+    const int stride = layout.stride;
     std::vector<std::uint8_t> playfield(static_cast<std::size_t>(stride) * height);
     for (std::size_t i = 0; i < playfield.size(); ++i)
         playfield[i] = static_cast<std::uint8_t>(i * 37 + 11);
     const std::uint8_t colours[height] = {0x0e, 0x44, 0x00, 0xfe, 0x86};
     source_output out{sink, false};
-    if (!write_source(out, options, playfield.data(), stride, height, colours))
+    if (!write_source(out, options, layout, playfield.data(), height, colours))
         std::abort();
     return 0;
 }

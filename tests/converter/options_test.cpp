@@ -12,6 +12,7 @@ namespace {
 struct parse_result {
     int status;
     std::string output;
+    convert_options_record options;
 };
 
 parse_result parse(std::vector<std::string> options)
@@ -22,10 +23,9 @@ parse_result parse(std::vector<std::string> options)
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    convert_options_reset();
     testing::internal::CaptureStdout();
-    const int status = parse_options(argv.data());
-    return {status, testing::internal::GetCapturedStdout()};
+    const parsed_options parsed = parse_options(argv.data());
+    return {parsed.status, testing::internal::GetCapturedStdout(), parsed.options};
 }
 
 struct refused_case {
@@ -87,7 +87,7 @@ TEST(options, defaults_stand_without_options)
     const parse_result r = parse({});
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "");
-    const convert_options_record& o = convert_options;
+    const convert_options_record& o = r.options;
     EXPECT_EQ(o.indent_before, 8);
     EXPECT_EQ(o.indent_after, 3);
     EXPECT_EQ(o.background, 0);
@@ -95,11 +95,9 @@ TEST(options, defaults_stand_without_options)
     EXPECT_FALSE(o.org);
     EXPECT_EQ(o.mode_bits, 161);
     EXPECT_EQ(o.playfield_mode, 3);
-    EXPECT_EQ(o.data_statement, "DB");
-    const std::string labels[6] = {"screen_pf0a:\n", "screen_pf1a:\n", "screen_pf2a:\n",
-                                   "screen_pf0b:\n", "screen_pf1b:\n", "screen_pf2b:\n"};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(o.labels[i], labels[i]);
+    EXPECT_EQ(data_statement(o), "DB");
+    EXPECT_EQ(label_text(o, "0a"), "screen_pf0a:\n");
+    EXPECT_EQ(label_text(o, "2b"), "screen_pf2b:\n");
 }
 
 TEST(options, every_prefix_character_selects_the_option)
@@ -107,7 +105,7 @@ TEST(options, every_prefix_character_selects_the_option)
     for (const char* arg : {"-o33", "/O33", ":o33", "\\o33"}) {
         const parse_result r = parse({arg});
         ASSERT_EQ(r.status, 0) << arg;
-        EXPECT_EQ(convert_options.mode_bits, 33) << arg;
+        EXPECT_EQ(r.options.mode_bits, 33) << arg;
         EXPECT_EQ(r.output, "\nModebits set: 00100001") << arg;
     }
 }
@@ -129,15 +127,16 @@ TEST(options, mode_bits_line_shows_the_value_as_binary_digits)
     for (const auto& c : cases) {
         const parse_result r = parse({c.arg});
         EXPECT_EQ(r.status, 0) << c.arg;
-        EXPECT_EQ(convert_options.mode_bits, c.value) << c.arg;
+        EXPECT_EQ(r.options.mode_bits, c.value) << c.arg;
         EXPECT_EQ(r.output, c.line) << c.arg;
     }
 }
 
 TEST(options, letters_set_their_fields_in_either_case)
 {
-    ASSERT_EQ(parse({"-cxyz", "-R", "-B7", "-M2x", "-1-4", "-20", "-nPF_", "-P=", "-dBYTE"}).status, 0);
-    const convert_options_record& o = convert_options;
+    const parse_result r = parse({"-cxyz", "-R", "-B7", "-M2x", "-1-4", "-20", "-nPF_", "-P=", "-dBYTE"});
+    ASSERT_EQ(r.status, 0);
+    const convert_options_record& o = r.options;
     EXPECT_TRUE(o.comment);
     EXPECT_TRUE(o.org);
     EXPECT_EQ(o.background, 7);
@@ -146,37 +145,43 @@ TEST(options, letters_set_their_fields_in_either_case)
     EXPECT_EQ(o.indent_after, 0);
     EXPECT_EQ(o.byte_statement, "BYTE");
     EXPECT_EQ(o.word_statement, "BYTE");
-    EXPECT_EQ(o.labels[0], "PF_0a=\n");
-    EXPECT_EQ(o.labels[5], "PF_2b=\n");
+    EXPECT_EQ(label_text(o, "0a"), "PF_0a=\n");
+    EXPECT_EQ(label_text(o, "2b"), "PF_2b=\n");
 }
 
 TEST(options, statement_follows_the_word_bit_and_the_last_option_wins)
 {
-    ASSERT_EQ(parse({"-o65", "-b3", "-b4"}).status, 0);
-    EXPECT_EQ(convert_options.data_statement, "DW");
-    EXPECT_EQ(convert_options.background, 4);
-    ASSERT_EQ(parse({"-dBYTE", "-o65"}).status, 0);
-    EXPECT_EQ(convert_options.data_statement, "BYTE");
-    ASSERT_EQ(parse({"-o65", "-o1"}).status, 0);
-    EXPECT_EQ(convert_options.data_statement, "DB");
+    const parse_result words = parse({"-o65", "-b3", "-b4"});
+    ASSERT_EQ(words.status, 0);
+    EXPECT_EQ(data_statement(words.options), "DW");
+    EXPECT_EQ(words.options.background, 4);
+    const parse_result both = parse({"-dBYTE", "-o65"});
+    ASSERT_EQ(both.status, 0);
+    EXPECT_EQ(data_statement(both.options), "BYTE");
+    const parse_result bytes = parse({"-o65", "-o1"});
+    ASSERT_EQ(bytes.status, 0);
+    EXPECT_EQ(data_statement(bytes.options), "DB");
 }
 
 TEST(options, empty_prefix_and_post_texts)
 {
-    ASSERT_EQ(parse({"-n"}).status, 0);
-    EXPECT_EQ(convert_options.labels[0], "0a:\n");
-    EXPECT_EQ(convert_options.labels[4], "1b:\n");
-    ASSERT_EQ(parse({"-p"}).status, 0);
-    EXPECT_EQ(convert_options.labels[2], "screen_pf2a\n");
+    const parse_result no_prefix = parse({"-n"});
+    ASSERT_EQ(no_prefix.status, 0);
+    EXPECT_EQ(label_text(no_prefix.options, "0a"), "0a:\n");
+    EXPECT_EQ(label_text(no_prefix.options, "1b"), "1b:\n");
+    const parse_result no_post = parse({"-p"});
+    ASSERT_EQ(no_post.status, 0);
+    EXPECT_EQ(label_text(no_post.options, "2a"), "screen_pf2a\n");
 }
 
 TEST(options, long_texts_are_kept_whole)
 {
     const std::string prefix(5000, 'L');
     const std::string statement(600, 'S');
-    ASSERT_EQ(parse({"-n" + prefix, "-d" + statement}).status, 0);
-    EXPECT_EQ(convert_options.labels[3], prefix + "0b:\n");
-    EXPECT_EQ(convert_options.data_statement, statement);
+    const parse_result r = parse({"-n" + prefix, "-d" + statement});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(label_text(r.options, "0b"), prefix + "0b:\n");
+    EXPECT_EQ(data_statement(r.options), statement);
 }
 
 TEST(options, decimal_values)
@@ -196,15 +201,17 @@ TEST(options, decimal_values)
 
 TEST(options, background_outside_the_colour_range_is_kept)
 {
-    ASSERT_EQ(parse({"-b256"}).status, 0);
-    EXPECT_EQ(convert_options.background, 256);
+    const parse_result r = parse({"-b256"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.options.background, 256);
 }
 
 TEST(options, colour_table_and_preview_file)
 {
-    ASSERT_EQ(parse({}).status, 0);
-    EXPECT_EQ(convert_options.colour_table, COLOUR_TABLE_OFF);
-    EXPECT_EQ(convert_options.preview_file, "");
+    const parse_result defaults = parse({});
+    ASSERT_EQ(defaults.status, 0);
+    EXPECT_EQ(defaults.options.colour_table, COLOUR_TABLE_OFF);
+    EXPECT_EQ(defaults.options.preview_file, "");
     const struct {
         const char* arg;
         int table;
@@ -214,10 +221,11 @@ TEST(options, colour_table_and_preview_file)
         const parse_result r = parse({c.arg});
         ASSERT_EQ(r.status, 0) << c.arg;
         EXPECT_EQ(r.output, "") << c.arg;
-        EXPECT_EQ(convert_options.colour_table, c.table) << c.arg;
+        EXPECT_EQ(r.options.colour_table, c.table) << c.arg;
     }
-    ASSERT_EQ(parse({"-vfirst.png", "/Vsecond view.PCX"}).status, 0);
-    EXPECT_EQ(convert_options.preview_file, "second view.PCX");
+    const parse_result views = parse({"-vfirst.png", "/Vsecond view.PCX"});
+    ASSERT_EQ(views.status, 0);
+    EXPECT_EQ(views.options.preview_file, "second view.PCX");
 }
 
 }  // namespace

@@ -111,8 +111,7 @@ TEST_F(program_without_twin, refuses_png_and_converts_pcx)
 
     const run_result png_preview = run({"in.pcx", "out.asm", "-vprev.png"});
     EXPECT_EQ(png_preview.status, 14);
-    EXPECT_TRUE(ends_with(png_preview.console, "\nPNG support needs tarnov-png (not found beside tarnov) and "
-                                               "libspng, preview file \"prev.png\" not written.\n"))
+    EXPECT_TRUE(ends_with(png_preview.console, "\nCouldn't write preview file \"prev.png\".\n"))
         << png_preview.console;
     EXPECT_TRUE(fs::exists(fs::path(dir_.path()) / "out.asm")) << "the source is written before the preview";
     EXPECT_FALSE(fs::exists(fs::path(dir_.path()) / "prev.png"));
