@@ -32,7 +32,13 @@
     X(preview_name_taken, 13, "\nPreview file \"%s\" must differ from infile and outfile!\n") \
     X(preview_no_rows, 14, "\nPicture has no rows, preview file \"%s\" not written.\n") \
     X(preview_no_memory, 14, "\nOut of memory, preview file \"%s\" not written.\n") \
-    X(preview_not_written, 14, "\nCouldn't write preview file \"%s\".\n")
+    X(preview_not_written, 14, "\nCouldn't write preview file \"%s\".\n") \
+    X(unknown_fit_width, 15, "\nUnknown fit width: %i (-w20 or -w40)!\n") \
+    X(unknown_brightness_level, 16, "\nUnknown brightness level: %i (-l1 ... -l255, -l0 or -l alone: automatic)!\n") \
+    X(unknown_dithering, 17, "\nUnknown dithering: %i (0 none, 1 Floyd-Steinberg, 2 Atkinson, 3 ordered)!\n") \
+    X(unknown_background_colour, 18, "\nUnknown background colour \"%s\" (-gRRGGBB in hexadecimal, or -g alone)!\n") \
+    X(unknown_preset, 19, "\nUnknown preset: %i (-a1: DASM)!\n") \
+    X(unknown_scanlines_per_row, 20, "\nUnknown number of scanlines per row: %i (-k1 ... -k8)!\n")
 
 enum class run_stop : int {
 #define TARNOV_EXIT_ENUMERATOR(identifier, status, message) identifier,

@@ -57,6 +57,24 @@ int take_indent(int& target, const char* value)
     return 0;
 }
 
+// -gRRGGBB: six hexadecimal digits and nothing else. Returns whether value is one.
+bool read_colour(const char* value, std::uint32_t& colour)
+{
+    if (std::strlen(value) != 6)
+        return false;
+    colour = 0;
+    for (const char* c = value; *c != '\0'; ++c) {
+        const int digit = *c >= '0' && *c <= '9' ? *c - '0'
+                        : *c >= 'a' && *c <= 'f' ? *c - 'a' + 10
+                        : *c >= 'A' && *c <= 'F' ? *c - 'A' + 10
+                        : -1;
+        if (digit < 0)
+            return false;
+        colour = colour << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return true;
+}
+
 // Reads the options into o; returns 0, or the exit status of the first refused option.
 int read_options(char** argv, convert_options_record& o)
 {
@@ -131,6 +149,71 @@ int read_options(char** argv, convert_options_record& o)
             o.preview_file = value;
             if (o.preview_file.empty())
                 return report_stop(run_stop::preview_name_missing);
+            break;
+        case 'a':
+        case 'A':
+            // The preset sets its values where it stands: an option after it still wins.
+            if (option_decimal(value) != PRESET_DASM)
+                return report_stop(run_stop::unknown_preset, option_decimal(value));
+            o.preset = PRESET_DASM;
+            o.byte_statement = ".byte";
+            o.word_statement = ".word";
+            o.indent_before = 8;
+            o.height_constant = true;
+            o.page_guard = true;
+            break;
+        case 's':
+        case 'S':
+            o.page_guard = true;
+            break;
+        case 'z':
+        case 'Z':
+            o.padding = true;
+            break;
+        case 'k':
+        case 'K':
+            o.scanlines_per_row = option_decimal(value);
+            if (o.scanlines_per_row < 1 || o.scanlines_per_row > max_scanlines_per_row)
+                return report_stop(run_stop::unknown_scanlines_per_row, o.scanlines_per_row);
+            o.scanlines_given = true;
+            o.height_constant = true;
+            break;
+        case 'w':
+        case 'W':
+            o.fit_width = option_decimal(value);
+            if (o.fit_width != 20 && o.fit_width != 40)
+                return report_stop(run_stop::unknown_fit_width, o.fit_width);
+            break;
+        case 'l':
+        case 'L':
+            o.brightness_level = option_decimal(value);
+            if (o.brightness_level < LEVEL_AUTOMATIC || o.brightness_level > 255)
+                return report_stop(run_stop::unknown_brightness_level, o.brightness_level);
+            break;
+        case 'e':
+        case 'E':
+            o.dithering = option_decimal(value);
+            if (o.dithering < DITHER_NONE || o.dithering > DITHER_ORDERED)
+                return report_stop(run_stop::unknown_dithering, o.dithering);
+            break;
+        case 'i':
+        case 'I':
+            o.invert = true;
+            break;
+        case 'g':
+        case 'G':
+            o.background_by_colour = true;
+            o.background_colour_given = *value != '\0';
+            if (o.background_colour_given && !read_colour(value, o.background_colour))
+                return report_stop(run_stop::unknown_background_colour, value);
+            break;
+        case 'u':
+        case 'U':
+            o.background_table = true;
+            break;
+        case 'q':
+        case 'Q':
+            o.quiet = true;
             break;
         default:
             return report_stop(run_stop::unknown_option, letter);

@@ -49,6 +49,22 @@ void print_usage()
         "\n             : 2           == PAL colours",
         "\n",
         "\n-vFILE write a preview picture of the playfield (PCX, PNG when FILE ends in .png)",
+        "\n",
+        "\nTables for your own kernel:",
+        "\n-a1 DASM-ready output: .byte/.word, data indent 8, height constant, page guard",
+        "\n-s  page guard: a table that would cross a 256-byte page starts on the next page",
+        "\n-z  one 0 entry after each table",
+        "\n-k# scanlines per picture row, 1 ... 8 (1==default); writes <name>height and <name>lines",
+        "\n",
+        "\nArtwork of any colours (photos, logos, resized pictures):",
+        "\n-w# fit the picture to 20 or 40 pixels wide, rows as the console shows them",
+        "\n-l# brightness level 1 ... 255 between set and background; -l or -l0: automatic (Otsu)",
+        "\n-e# dithering: 0 none (default), 1 Floyd-Steinberg, 2 Atkinson, 3 ordered (Bayer 4x4)",
+        "\n-i  invert which side is set",
+        "\n-gRRGGBB background is the colour nearest RRGGBB; -g alone: the border's colour",
+        "\n-u  background colour table, one COLUBK value per row (<name>bk)",
+        "\n-q  quiet: only error and warning lines",
+        "\n--version  program name and version",
     };
     for (const char* piece : pieces)
         std::fputs(piece, stdout);

@@ -70,7 +70,66 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{{"-t3"}, 12, "\nUnknown colour table: 3 (0 none, 1 NTSC, 2 PAL)!\n"},
         refused_case{{"-c", "/T-1", "-x"}, 12, "\nUnknown colour table: -1 (0 none, 1 NTSC, 2 PAL)!\n"},
         refused_case{{"-v"}, 13, "\nPreview file name missing after -v!\n"},
-        refused_case{{"-vp.pcx", "-V"}, 13, "\nPreview file name missing after -v!\n"}));
+        refused_case{{"-vp.pcx", "-V"}, 13, "\nPreview file name missing after -v!\n"},
+        refused_case{{"-w30"}, 15, "\nUnknown fit width: 30 (-w20 or -w40)!\n"},
+        refused_case{{"-W"}, 15, "\nUnknown fit width: 0 (-w20 or -w40)!\n"},
+        refused_case{{"-l256"}, 16,
+                     "\nUnknown brightness level: 256 (-l1 ... -l255, -l0 or -l alone: automatic)!\n"},
+        refused_case{{"-l-1"}, 16,
+                     "\nUnknown brightness level: -1 (-l1 ... -l255, -l0 or -l alone: automatic)!\n"},
+        refused_case{{"-e4"}, 17,
+                     "\nUnknown dithering: 4 (0 none, 1 Floyd-Steinberg, 2 Atkinson, 3 ordered)!\n"},
+        refused_case{{"-g12345"}, 18,
+                     "\nUnknown background colour \"12345\" (-gRRGGBB in hexadecimal, or -g alone)!\n"},
+        refused_case{{"-g12345g"}, 18,
+                     "\nUnknown background colour \"12345g\" (-gRRGGBB in hexadecimal, or -g alone)!\n"},
+        refused_case{{"-a2"}, 19, "\nUnknown preset: 2 (-a1: DASM)!\n"},
+        refused_case{{"-a"}, 19, "\nUnknown preset: 0 (-a1: DASM)!\n"},
+        refused_case{{"-k0"}, 20, "\nUnknown number of scanlines per row: 0 (-k1 ... -k8)!\n"},
+        refused_case{{"-k9"}, 20, "\nUnknown number of scanlines per row: 9 (-k1 ... -k8)!\n"}));
+
+TEST(options, the_dasm_preset_sets_its_values_where_it_stands)
+{
+    const parse_result before = parse({"-dDB", "-13", "-a1"});
+    ASSERT_EQ(before.status, 0);
+    EXPECT_EQ(before.options.byte_statement, ".byte");
+    EXPECT_EQ(before.options.word_statement, ".word");
+    EXPECT_EQ(before.options.indent_before, 8);
+    EXPECT_TRUE(before.options.height_constant);
+    EXPECT_TRUE(before.options.page_guard);
+    const parse_result after = parse({"-a1", "-dDB", "-13"});
+    ASSERT_EQ(after.status, 0);
+    EXPECT_EQ(after.options.byte_statement, "DB");
+    EXPECT_EQ(after.options.indent_before, 3);
+    EXPECT_TRUE(after.options.page_guard);
+}
+
+TEST(options, kernel_and_artwork_options_set_their_fields)
+{
+    const parse_result r = parse({"-s", "-Z", "-k4", "-w40", "-l", "-e3", "-i", "-gA0b1C2", "-u", "-q"});
+    ASSERT_EQ(r.status, 0);
+    const convert_options_record& o = r.options;
+    EXPECT_TRUE(o.page_guard);
+    EXPECT_TRUE(o.padding);
+    EXPECT_EQ(o.scanlines_per_row, 4);
+    EXPECT_TRUE(o.scanlines_given);
+    EXPECT_TRUE(o.height_constant);
+    EXPECT_EQ(o.fit_width, 40);
+    EXPECT_EQ(o.brightness_level, LEVEL_AUTOMATIC);
+    EXPECT_EQ(o.dithering, DITHER_ORDERED);
+    EXPECT_TRUE(o.invert);
+    EXPECT_TRUE(o.background_by_colour);
+    EXPECT_TRUE(o.background_colour_given);
+    EXPECT_EQ(o.background_colour, 0xA0B1C2u);
+    EXPECT_TRUE(o.background_table);
+    EXPECT_TRUE(o.quiet);
+    const parse_result plain = parse({"-g", "-l97"});
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_TRUE(plain.options.background_by_colour);
+    EXPECT_FALSE(plain.options.background_colour_given);
+    EXPECT_EQ(plain.options.brightness_level, 97);
+    EXPECT_EQ(parse({}).options.brightness_level, LEVEL_NONE);
+}
 
 TEST(options, help_letters_print_the_usage_text_and_end_with_status_1)
 {
