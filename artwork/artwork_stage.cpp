@@ -1,0 +1,167 @@
+// The artwork stage: fit, then the on/off decision by colour, shape or brightness.
+#include "artwork/artwork_stage.h"
+
+#include <cstdio>
+#include <new>
+
+#include "artwork/background_colour.h"
+#include "artwork/threshold.h"
+
+namespace {
+
+// The level of a brightness decision when dithering without a level: the middle.
+constexpr int dither_level = 127;
+// The level for a picture of one luminance, where Otsu's method has no split.
+constexpr int flat_level = 127;
+
+std::string hex_colour(rgb_colour c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", c.r, c.g, c.b);
+    return text;
+}
+
+artwork_status check(const rgba_picture& picture, const artwork_options& options)
+{
+    if (!rgba_picture_is_whole(picture) || picture.width > artwork_source_width_most ||
+        picture.height > artwork_source_height_most)
+        return artwork_status::bad_picture;
+    if (options.fit_width != 0 && options.fit_width != 20 && options.fit_width != 40)
+        return artwork_status::bad_fit_width;
+    if (options.level && (*options.level < 0 || *options.level > 255))
+        return artwork_status::bad_level;
+    if (options.dither < 0 || options.dither > 3)
+        return artwork_status::bad_dither;
+    if (options.scanlines < 1 || options.scanlines > 8)
+        return artwork_status::bad_scanlines;
+    return artwork_status::ok;
+}
+
+void set_silhouette(artwork_result& result, bool invert)
+{
+    for (std::size_t i = 0; i < result.indices.size(); ++i)
+        result.indices[i] = is_opaque(result.colours.pixels[i]);
+    result.background = invert ? "the opaque pixels" : "the transparent pixels";
+}
+
+// Decides by brightness; returns the notice's words on the level when it was found by Otsu's
+// method, else "".
+std::string set_by_brightness(artwork_result& result, const artwork_options& options, bool cut_out)
+{
+    const rgba_picture& picture = result.colours;
+    const std::vector<std::uint8_t> plane = luminance_plane(picture);
+    bool automatic = false;
+    if (options.level && *options.level > 0) {
+        result.level = *options.level;
+    } else if (!options.level && options.dither != 0) {
+        result.level = dither_level;
+    } else {
+        automatic = true;
+        result.level = otsu_level(opaque_luminance_histogram(picture, plane)).value_or(flat_level);
+    }
+    const bool set_bright = cut_out || !border_is_bright(picture, plane, result.level);
+    const std::vector<std::uint8_t> bright =
+        bright_decisions(picture, plane, result.level, static_cast<dither_kind>(options.dither));
+    for (std::size_t i = 0; i < result.indices.size(); ++i)
+        result.indices[i] = is_opaque(picture.pixels[i]) && bright[i] == set_bright;
+    // The words say what comes out once invert has swapped the sides.
+    const bool shown_bright = set_bright != options.invert;
+    result.background = shown_bright ? "the dark side" : "the bright side";
+    if (!automatic)
+        return "";
+    return std::string("set by brightness ") + (shown_bright ? "above " : "at or below ") +
+           std::to_string(result.level) + " (Otsu)";
+}
+
+}  // namespace
+
+artwork_result run_artwork_stage(const rgba_picture& picture, const artwork_options& options)
+{
+    artwork_result result;
+    result.status = check(picture, options);
+    if (result.status != artwork_status::ok)
+        return result;
+    std::string prefix;
+    try {
+        if (options.fit_width != 0) {
+            fit_result fitted =
+                fit_picture(picture, options.fit_width, options.console, options.scanlines, artwork_rows_most);
+            if (!fitted.ok) {
+                result.status = artwork_status::no_memory;
+                return result;
+            }
+            result.colours = std::move(fitted.picture);
+            result.uncut_rows = fitted.uncut_rows;
+            prefix = "fitted to " + std::to_string(options.fit_width) + " pixels";
+        } else {
+            result.colours = picture;
+            result.uncut_rows = picture.height;
+        }
+        result.indices.assign(result.colours.pixels.size(), 0);
+    } catch (const std::bad_alloc&) {
+        result = artwork_result{};
+        result.status = artwork_status::no_memory;
+        return result;
+    }
+    result.width = result.colours.width;
+    result.height = result.colours.height;
+    const bool by_default = !options.level && options.dither == 0 &&
+                            options.background.how == background_choice::kind::none;
+    if (prefix.empty())
+        prefix = by_default ? "more than 256 colours" : "picture";
+    if (result.uncut_rows > result.height)
+        result.notices.push_back(prefix + ": " + std::to_string(result.uncut_rows) + " rows, cut to the first " +
+                                 std::to_string(result.height));
+
+    const bool cut_out = border_is_transparent(result.colours);
+    if (options.background.how != background_choice::kind::none) {
+        std::optional<rgb_colour> colour = options.background.colour;
+        if (options.background.how == background_choice::kind::automatic)
+            colour = border_colour(result.colours);
+        if (colour) {
+            result.indices = set_by_colour(result.colours, *colour);
+            result.background = (options.invert ? "all but colour " : "colour ") + hex_colour(*colour);
+            if (options.background.how == background_choice::kind::automatic)
+                result.notices.push_back(prefix + ": background " + hex_colour(*colour) +
+                                         ", the border's most frequent colour; -gRRGGBB chooses another");
+        } else {
+            set_silhouette(result, options.invert);
+            result.notices.push_back(prefix + ": no opaque border, every opaque pixel set");
+        }
+    } else if (cut_out && by_default) {
+        set_silhouette(result, options.invert);
+        result.notices.push_back(prefix + ": cut-out, every opaque pixel set; -l# thresholds inside it");
+    } else {
+        const std::string words = set_by_brightness(result, options, cut_out);
+        if (!words.empty())
+            result.notices.push_back(prefix + ": " + words + (by_default ? "; -l# chooses the level" : ""));
+    }
+    if (options.invert) {
+        for (std::uint8_t& index : result.indices)
+            index = !index;
+    }
+    return result;
+}
+
+set_share count_set(std::span<const std::uint8_t> indices, int background_index)
+{
+    set_share share;
+    share.total = indices.size();
+    for (const std::uint8_t index : indices)
+        share.set += index != background_index;
+    return share;
+}
+
+std::string set_share_warning(const set_share& share, const std::string& background)
+{
+    if (share.total == 0)
+        return "";
+    const bool few = 100 * share.set < 2 * share.total;   // under 2 %
+    const bool many = 10 * share.set > 9 * share.total;   // over 90 %
+    if (!few && !many)
+        return "";
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%.1f", 100.0 * static_cast<double>(share.set) / share.total);
+    return std::string("warning: ") + (few ? "only " : "") + percent + " % of the pixels are set (background: " +
+           background + "); try -i, -g or -l#";
+}
