@@ -5,6 +5,7 @@
 # label screen_pfbk) before the source written.
 #   TARNOV=tests/examples/tarnov_stand_in.sh TARNOV_REAL=build/tarnov scripts/make_cart.sh ...
 set -uo pipefail
+[ "$(readlink -f "$TARNOV_REAL")" != "$(readlink -f "$0")" ] || { echo "TARNOV_REAL names the stand-in" >&2; exit 1; }
 args=("$1" "$2")
 for arg in "${@:3}"; do
     case "$arg" in
