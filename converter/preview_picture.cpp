@@ -16,7 +16,6 @@
 #include "tool/core/error_codes.h"
 #include "tool/picture/pcx/pcx_writer.h"
 #include "tool/picture/png/png_writer.h"
-#include "tool/picture/png/spng_library.h"
 #include "tool/screen/drawing.h"
 #include "tool/screen/screen_driver.h"
 
@@ -127,8 +126,6 @@ preview_result write_preview(const char* name, const preview_source& source)
     const int status = preview_is_png(name)
                            ? png_save_pixels(name, preview_width, source.rows, pixels.get(), palette)
                            : pcx_save_pixels(name, preview_width, source.rows, pixels.get(), palette);
-    if (status == PICTURE_PNG_LIBRARY_MISSING)
-        return preview_result::no_png_library;
     if (status != 0) {
         // Only a file this run made is taken away; one that was there stays as the failed write left it.
         if (!existed && lstat(name, &info) == 0 && S_ISREG(info.st_mode))
@@ -145,11 +142,6 @@ const char* preview_failure_format(preview_result result)
         return "\nPicture has no rows, preview file \"%s\" not written.\n";
     case preview_result::no_memory:
         return "\nOut of memory, preview file \"%s\" not written.\n";
-    case preview_result::no_png_library: {
-        static const std::string format =
-            std::string("\n") + png_support_missing_text + ", preview file \"%s\" not written.\n";
-        return format.c_str();
-    }
     default:
         return "\nCouldn't write preview file \"%s\".\n";
     }

@@ -37,15 +37,14 @@ struct preview_source {
     int colour_table = 0;                   // whose colours the values are
 };
 
-enum class preview_result { written, no_rows, no_memory, not_written, no_png_library };
+enum class preview_result { written, no_rows, no_memory, not_written };
 
 // Draws the preview on the screen, at most screen_height rows at a time, collects the rows and
 // writes them to the file: PNG when the name ends in ".png" (any letter case), PCX otherwise.
 // Playfield pixels in the row's console colour (white without colour table), the rest black.
 // A file this call created is removed again when it could not be written whole. Returns
 // written; no_rows for a picture without rows; no_memory when the pixels cannot be held;
-// not_written when there is no screen to draw on or the file is not made or not written whole;
-// no_png_library for a PNG preview when libspng cannot be loaded (no file is made).
+// not_written when there is no screen to draw on or the file is not made or not written whole.
 [[nodiscard]] preview_result write_preview(const char* name, const preview_source& source);
 
 // Whether the preview named so is written as PNG: the name ends in ".png", in any letter case.
