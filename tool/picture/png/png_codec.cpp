@@ -5,6 +5,7 @@
 #include "tool/picture/png/png_codec.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,65 @@ void counted_free(png_structp png, png_voidp pointer)
     std::free(block);
 }
 
+// The decompressed size of a zlib stream, counted until it passes limit (the data itself is not
+// kept); a damaged or cut stream counts what came out before the damage, and limit + 1 when
+// zlib cannot be started.
+std::size_t inflated_size(const png_byte* data, std::size_t size, std::size_t limit)
+{
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    if (inflateInit(&stream) != Z_OK)
+        return limit + 1;
+    unsigned char scratch[4096];
+    stream.next_in = const_cast<png_byte*>(data);
+    stream.avail_in = static_cast<uInt>(size);
+    std::size_t total = 0;
+    int status = Z_OK;
+    while (status == Z_OK && total <= limit) {
+        stream.next_out = scratch;
+        stream.avail_out = sizeof scratch;
+        status = inflate(&stream, Z_NO_FLUSH);
+        total += sizeof scratch - stream.avail_out;
+        if (status == Z_BUF_ERROR || (status == Z_OK && stream.avail_out == sizeof scratch))
+            break;  // the stream ends early; what came out is its size
+    }
+    inflateEnd(&stream);
+    return total;
+}
+
+// The position of the byte behind the first zero byte from start, or size when there is none.
+std::size_t after_zero(const png_byte* data, std::size_t size, std::size_t start)
+{
+    for (std::size_t i = start; i < size; ++i)
+        if (data[i] == 0)
+            return i + 1;
+    return size;
+}
+
+// The user chunk routine for every chunk libpng does not handle itself: an unknown critical
+// chunk is refused (-1); a compressed text or colour profile that inflates to more than the
+// chunk limit is refused; anything else is dropped (1).
+int check_chunk(png_structp png, png_unknown_chunkp chunk)
+{
+    const bool critical = (chunk->name[0] & 0x20) == 0;
+    if (critical)
+        return -1;
+    const png_byte* data = chunk->data;
+    const std::size_t size = chunk->size;
+    const std::size_t limit = png_get_chunk_malloc_max(png);
+    std::size_t start = size;  // where the compressed data begins
+    if (std::memcmp(chunk->name, "zTXt", 4) == 0 || std::memcmp(chunk->name, "iCCP", 4) == 0) {
+        start = after_zero(data, size, 0) + 1;  // keyword or profile name, method
+    } else if (std::memcmp(chunk->name, "iTXt", 4) == 0) {
+        const std::size_t flag = after_zero(data, size, 0);  // keyword, then flag and method
+        if (flag < size && data[flag] != 0)
+            start = after_zero(data, size, after_zero(data, size, flag + 2));  // language, translation
+    }
+    if (start < size && inflated_size(data + start, size - start, limit) > limit)
+        return -1;
+    return 1;
+}
+
 // Sets the limits and checks of a new reader of file. Returns png_codec_ok or png_codec_broken.
 int configure(png_structp png, std::FILE* file, const png_codec_limits& limits)
 {
@@ -62,11 +122,14 @@ int configure(png_structp png, std::FILE* file, const png_codec_limits& limits)
         return png_codec_broken;
     png_set_user_limits(png, limits.max_width, limits.max_height);
     png_set_chunk_malloc_max(png, limits.chunk_size);
-    // Damage is refused, not worked around: a wrong checksum on any chunk, and what libpng
-    // would otherwise only warn of (damaged ancillary chunks, a text beyond the chunk limit).
-    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
-    png_set_benign_errors(png, 0);
-    // Indices beyond the palette are kept as they are, as the PCX reader keeps them.
+    // Every chunk but the header, palette, transparency, image data and end goes to
+    // check_chunk and is dropped there; none is stored.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_read_user_chunk_fn(png, nullptr, check_chunk);
+    // A damaged critical chunk ends the decode; what libpng calls benign (a wrong checksum on
+    // an ancillary chunk, one too large to look at, image data beyond the last row) is passed
+    // over, as are indices beyond the palette, which are kept as they are.
+    png_set_benign_errors(png, 1);
     png_set_check_for_invalid_index(png, 0);
     png_init_io(png, file);
     return png_codec_ok;

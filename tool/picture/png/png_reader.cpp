@@ -1,8 +1,6 @@
 // The PNG reader: libpng's rows, one at a time, into palette indices.
 #include "tool/picture/png/png_reader.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -58,8 +56,9 @@ bool valid_depth(int color_type, int depth)
 
 // Checks the file's header chunk before the picture is decoded: 0; PCX_LINE_TO_LONG for a
 // width above 2045 (whatever the rest of the header holds, once width and height are in the
-// range PNG allows); PICTURE_FILE_BROKEN for a bad signature, header, size or checksum. Gives
-// the size.
+// range PNG allows); PICTURE_FILE_BROKEN for a bad signature, header or size. Gives the size.
+// The checksum is left to libpng, so that a picture too tall to decode gives its size whatever
+// its header's checksum.
 int check_header(const std::uint8_t* bytes, std::size_t count, std::uint32_t& width, std::uint32_t& height)
 {
     constexpr std::uint32_t png_max_dimension = 0x7fffffff;
@@ -78,8 +77,7 @@ int check_header(const std::uint8_t* bytes, std::size_t count, std::uint32_t& wi
     const int color_type = bytes[25];
     if (!valid_depth(color_type, depth) || bytes[26] != 0 || bytes[27] != 0 || bytes[28] > 1)
         return PICTURE_FILE_BROKEN;
-    const auto crc = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), bytes + 12, 17));
-    return crc == big_endian(bytes + 29) ? NO_ERROR : PICTURE_FILE_BROKEN;
+    return NO_ERROR;
 }
 
 // Sample i of a row as libpng delivers it untransformed: depths below 8 packed most
