@@ -16,9 +16,10 @@ namespace {
 
 constexpr std::uint8_t signature[png_signature_size] = {137, 80, 78, 71, 13, 10, 26, 10};
 
-// Chunks libpng keeps in memory beside the picture (texts, profiles; unknown chunks are
-// skipped): none larger than 1 MB, decompressed; all that libpng holds at once (those chunks,
-// its row buffers and zlib's window) within 4 MB more. A colour profile or a text of that size
+// Chunks beside the picture (texts, profiles, unknown chunks) are looked at one at a time and
+// dropped: one larger than 1 MB is passed over unread, a compressed text or profile that
+// inflates to more than 1 MB is refused; all that libpng holds at once (a chunk, its row
+// buffers, zlib's window) stays within 4 MB more. A colour profile or a text of that size
 // belongs to no playfield picture.
 constexpr std::size_t chunk_size_limit = 1 << 20;
 constexpr std::size_t memory_limit = (4 << 20) + chunk_size_limit;

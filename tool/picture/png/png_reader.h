@@ -15,9 +15,9 @@
 //
 // Bounds: widths above 2045 are refused, as the PCX reader refuses them; heights above 65535
 // (the most a PCX header can describe) are refused; a picture taller than 2048 rows keeps its
-// size but no rows are decoded (decoded_picture.rows is 0). Chunks stored beside the picture
-// (text, profiles) are limited in size and in the memory they take, and the picture is decoded
-// one row at a time into a buffer of one row.
+// size but no rows are decoded (decoded_picture.rows is 0). Chunks beside the picture (text,
+// profiles, unknown ones) are not kept, a compressed one that inflates beyond 1 MB is refused,
+// and the picture is decoded one row at a time into a buffer of one row.
 #pragma once
 
 #include <cstddef>
