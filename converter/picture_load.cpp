@@ -7,14 +7,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 #include "tool/core/error_codes.h"
 #include "tool/picture/decoded/decoded_picture.h"
 #include "tool/picture/pcx/pcx_other_kinds.h"
 #include "tool/picture/pcx/pcx_reader.h"
 #include "tool/picture/png/png_reader.h"
-#include "tool/picture/png/spng_library.h"
 #include "tool/screen/screen_driver.h"
 
 namespace {
@@ -55,11 +53,6 @@ int put_decoded(int decoded, const decoded_picture& picture, int& width, int& he
 
 }  // namespace
 
-bool picture_file_is_png(const char* name)
-{
-    return is_regular_file(name) && is_png_file(name);
-}
-
 int picture_load(const char* name, int& width, int& height)
 {
     // As the PCX reader does, nothing is read while no graphics mode is active.
@@ -87,10 +80,5 @@ const char* picture_load_message(int code)
 {
     if (code == PICTURE_TOO_MANY_COLORS)
         return "Error loading picture file \"%s\": more than 256 colors\n";
-    if (code == PICTURE_PNG_LIBRARY_MISSING) {
-        static const std::string format =
-            std::string("Error loading picture file \"%s\": ") + png_support_missing_text + "\n";
-        return format.c_str();
-    }
     return "Error loading picture file \"%s\"\n";
 }

@@ -11,7 +11,3 @@
 // The console message of a picture that could not be loaded, a format with one %s for the
 // file name.
 const char* picture_load_message(int code);
-
-// True when the named file is a regular file that begins with the PNG signature. Other kinds of
-// file (a pipe, a device) are not looked into, so that their first bytes stay for the PCX reader.
-bool picture_file_is_png(const char* name);

@@ -1,8 +1,7 @@
-# Installs the build into a fresh prefix and checks that the program lands in bin/, its PNG twin
-# (TWIN set) in libexec/tarnov/ and its data (tool.ini, the tool data with font and 19 pictures,
-# the help data) in share/tarnov/; the installed program then converts a PNG picture.
-#   cmake -DBUILD_DIR=<build tree> -DPREFIX=<empty directory> [-DTWIN=1 -DLIBEXEC=libexec]
-#         -DPNG_PICTURE=<png file> -P install_layout.cmake
+# Installs the build into a fresh prefix and checks that it holds the one program in bin/ and
+# its data (tool.ini, the tool data with font and 19 pictures, the help data) in share/tarnov/;
+# the installed program then converts a PNG picture.
+#   cmake -DBUILD_DIR=<build tree> -DPREFIX=<empty directory> -DPNG_PICTURE=<png file> -P install_layout.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -13,9 +12,6 @@ set(expected bin/tarnov share/tarnov/tool.ini share/tarnov/tool.dat/default.fnt 
 foreach(picture screen reboot config read write ok not_ok up down left right dup ddown close hide move exit help game)
   list(APPEND expected share/tarnov/tool.dat/${picture}.pcx)
 endforeach()
-if(TWIN)
-  list(APPEND expected ${LIBEXEC}/tarnov/tarnov-png)
-endif()
 # The cartridge command and the display program it assembles.
 list(APPEND expected bin/tarnov-cart share/tarnov/examples/display.asm)
 foreach(file IN LISTS expected)
@@ -23,7 +19,12 @@ foreach(file IN LISTS expected)
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
-# Run in a directory of its own, away from the build tree's twin.
+# One program: nothing beside it in bin/, no helper programs in libexec/.
+file(GLOB programs RELATIVE "${PREFIX}" "${PREFIX}/bin/*")
+if(NOT programs STREQUAL "bin/tarnov" OR EXISTS "${PREFIX}/libexec")
+  message(FATAL_ERROR "installed programs: ${programs}")
+endif()
+# Run in a directory of its own, away from the build tree.
 set(run_dir "${PREFIX}/run")
 file(MAKE_DIRECTORY "${run_dir}")
 execute_process(COMMAND "${PREFIX}/bin/tarnov" "${PNG_PICTURE}" out.asm WORKING_DIRECTORY "${run_dir}"

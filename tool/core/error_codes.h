@@ -75,8 +75,7 @@
     X(EDIT_NO_LOG_WINDOW, 1103) \
     X(LIST_OBJECT_NOT_FOUND, 1200) \
     X(PICTURE_FILE_BROKEN, 1300) \
-    X(PICTURE_TOO_MANY_COLORS, 1301) \
-    X(PICTURE_PNG_LIBRARY_MISSING, 1302)
+    X(PICTURE_TOO_MANY_COLORS, 1301)
 
 // Result codes that are deliberately no entry of the name table: their name is
 // "NO ERROR TEXT AVAILABLE". 102 reports a PCX picture of a kind the reader does not handle.

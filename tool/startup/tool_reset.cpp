@@ -23,7 +23,6 @@
 #include "tool/screen/font.h"
 #include "tool/picture/mem_pic/mem_pic.h"
 #include "tool/picture/pcx/pcx_reader.h"
-#include "tool/picture/png/spng_library.h"
 #include "tool/picture/text/text_output.h"
 #include "tool/screen/drawing.h"
 #include "tool/screen/gui_colors.h"
@@ -44,7 +43,6 @@ void tool_reset_all()
     font_state_reset();
     text_output_reset();
     pcx_reader_reset();
-    spng_library_reset();
     color_distance_reset();
 
     // Screen: drawing state, the mouse (frees the cursor background), the driver record (frees

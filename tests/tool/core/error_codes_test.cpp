@@ -106,7 +106,6 @@ TEST(error_names, every_code_has_its_identifier_as_name)
         {1200, "LIST_OBJECT_NOT_FOUND"},
         {1300, "PICTURE_FILE_BROKEN"},
         {1301, "PICTURE_TOO_MANY_COLORS"},
-        {1302, "PICTURE_PNG_LIBRARY_MISSING"},
     };
     for (const name_case& c : all)
         EXPECT_STREQ(error_name(c.code), c.name) << c.code;

@@ -1,6 +1,7 @@
-// The PNG reader: libspng's progressive decoding, one scanline at a time, into palette indices.
+// The PNG reader: libpng's rows, one at a time, into palette indices.
 #include "tool/picture/png/png_reader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -9,32 +10,85 @@
 #include "tool/core/file_handle.h"
 #include "tool/picture/decoded/color_numbering.h"
 #include "tool/picture/pcx/pcx_reader.h"
-#include "tool/picture/png/spng_library.h"
+#include "tool/picture/png/png_codec.h"
 
 namespace {
 
 constexpr std::uint8_t signature[png_signature_size] = {137, 80, 78, 71, 13, 10, 26, 10};
 
-// Chunks libspng keeps in memory beside the picture (texts, profiles; unknown chunks are
-// skipped): none larger than 1 MB, 4 MB of them in all. A colour profile or a text of that size
+// Chunks beside the picture (texts, profiles, unknown chunks) are looked at one at a time and
+// dropped: one larger than 1 MB is passed over unread, a compressed text or profile that
+// inflates to more than 1 MB is refused; all that libpng holds at once (a chunk, its row
+// buffers, zlib's window) stays within 4 MB more. A colour profile or a text of that size
 // belongs to no playfield picture.
 constexpr std::size_t chunk_size_limit = 1 << 20;
-constexpr std::size_t chunk_cache_limit = 4 << 20;
+constexpr std::size_t memory_limit = (4 << 20) + chunk_size_limit;
 
-// Adam7: the first column and the column step of each pass (a plain picture has one pass,
-// numbered 0, of every column).
+// The signature and the header chunk: 8 bytes, then length, type, 13 bytes of header and CRC.
+constexpr std::size_t header_bytes = 33;
+
+// Adam7: the first row and column and the row and column steps of each pass.
+constexpr std::uint32_t pass_first_row[7] = {0, 0, 4, 0, 2, 0, 1};
+constexpr std::uint32_t pass_row_step[7] = {8, 8, 8, 4, 4, 2, 2};
 constexpr std::uint32_t pass_first_column[7] = {0, 4, 0, 2, 0, 1, 0};
 constexpr std::uint32_t pass_column_step[7] = {8, 8, 4, 4, 2, 2, 1};
 
-// Sample i of a scanline in libspng's own layout: depths below 8 packed most significant bits
-// first, 16-bit samples in host byte order.
+std::uint32_t big_endian(const std::uint8_t* bytes)
+{
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// Whether depth is one the colour type allows.
+bool valid_depth(int color_type, int depth)
+{
+    switch (color_type) {
+    case png_codec_grey:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case png_codec_indexed:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case png_codec_truecolour:
+    case png_codec_grey_alpha:
+    case png_codec_truecolour_alpha:
+        return depth == 8 || depth == 16;
+    default:
+        return false;
+    }
+}
+
+// Checks the file's header chunk before the picture is decoded: 0; PCX_LINE_TO_LONG for a
+// width above 2045 (whatever the rest of the header holds, once width and height are in the
+// range PNG allows); PICTURE_FILE_BROKEN for a bad signature, header or size. Gives the size.
+// The checksum is left to libpng, so that a picture too tall to decode gives its size whatever
+// its header's checksum.
+int check_header(const std::uint8_t* bytes, std::size_t count, std::uint32_t& width, std::uint32_t& height)
+{
+    constexpr std::uint32_t png_max_dimension = 0x7fffffff;
+    if (count < header_bytes || !png_signature(bytes, count) || big_endian(bytes + 8) != 13 ||
+        std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return PICTURE_FILE_BROKEN;
+    width = big_endian(bytes + 16);
+    height = big_endian(bytes + 20);
+    if (width == 0 || width > png_max_dimension || height == 0 || height > png_max_dimension)
+        return PICTURE_FILE_BROKEN;
+    if (width > static_cast<std::uint32_t>(decoded_max_width))
+        return PCX_LINE_TO_LONG;
+    if (height > static_cast<std::uint32_t>(png_max_height))
+        return PICTURE_FILE_BROKEN;
+    const int depth = bytes[24];
+    const int color_type = bytes[25];
+    if (!valid_depth(color_type, depth) || bytes[26] != 0 || bytes[27] != 0 || bytes[28] > 1)
+        return PICTURE_FILE_BROKEN;
+    return NO_ERROR;
+}
+
+// Sample i of a row as libpng delivers it untransformed: depths below 8 packed most
+// significant bits first, 16-bit samples big-endian.
 std::uint32_t sample(const std::uint8_t* line, std::uint32_t i, int depth)
 {
     switch (depth) {
     case 16: {
-        std::uint16_t value;
-        std::memcpy(&value, line + 2 * static_cast<std::size_t>(i), sizeof value);
-        return value;
+        const std::uint8_t* at = line + 2 * static_cast<std::size_t>(i);
+        return std::uint32_t{at[0]} << 8 | at[1];
     }
     case 8:
         return line[i];
@@ -61,23 +115,23 @@ struct pixel_rule {
     color_numbering* numbering = nullptr;
 };
 
-// The index of pixel i of a scanline, or -1 for a 257th colour.
+// The index of pixel i of a row, or -1 for a 257th colour.
 int pixel_index(const pixel_rule& rule, const std::uint8_t* line, std::uint32_t i)
 {
     const int depth = rule.depth;
     switch (rule.color_type) {
-    case SPNG_COLOR_TYPE_INDEXED:
+    case png_codec_indexed:
         return static_cast<int>(sample(line, i, depth));
-    case SPNG_COLOR_TYPE_GRAYSCALE: {
+    case png_codec_grey: {
         const std::uint32_t grey = sample(line, i, depth);
         return static_cast<int>(depth == 16 ? grey >> 8 : grey * 255 / ((1U << depth) - 1));
     }
-    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: {
+    case png_codec_grey_alpha: {
         const std::uint32_t grey = high_byte(sample(line, 2 * i, depth), depth);
         const std::uint32_t alpha = high_byte(sample(line, 2 * i + 1, depth), depth);
         return color_number(*rule.numbering, color_key(grey, grey, grey, alpha));
     }
-    case SPNG_COLOR_TYPE_TRUECOLOR: {
+    case png_codec_truecolour: {
         const std::uint32_t r = sample(line, 3 * i, depth);
         const std::uint32_t g = sample(line, 3 * i + 1, depth);
         const std::uint32_t b = sample(line, 3 * i + 2, depth);
@@ -97,64 +151,84 @@ int pixel_index(const pixel_rule& rule, const std::uint8_t* line, std::uint32_t 
     }
 }
 
-// The palette of an indexed picture, scaled like a PCX palette; false without a PLTE chunk.
-bool take_palette(const spng_routines& png, spng_ctx* context, decoded_picture& picture)
+// Decodes every row of every pass of a started picture, then the rest of the file; returns 0
+// or a result code.
+int decode_rows(png_codec_reader* reader, const png_codec_header& header, const pixel_rule& rule,
+                decoded_picture& picture)
 {
-    spng_plte plte{};
-    if (png.get_plte(context, &plte) != 0 || plte.n_entries == 0)
-        return false;
-    for (std::uint32_t i = 0; i < plte.n_entries && i < 256; ++i) {
-        picture.palette[3 * i] = plte.entries[i].red;
-        picture.palette[3 * i + 1] = plte.entries[i].green;
-        picture.palette[3 * i + 2] = plte.entries[i].blue;
-    }
-    pcx_scale_palette(picture.palette, decoded_palette_bytes);
-    return true;
-}
-
-// Decodes every scanline of a started picture; returns 0 or a result code.
-int decode_scanlines(const spng_routines& png, spng_ctx* context, bool interlaced, const pixel_rule& rule,
-                     decoded_picture& picture)
-{
-    std::size_t image_size = 0;
-    if (png.decoded_image_size(context, SPNG_FMT_PNG, &image_size) != 0)
-        return PICTURE_FILE_BROKEN;
-    // The widest scanline of any pass is the size of one row of the whole picture.
     std::vector<std::uint8_t> line;
     try {
-        line.resize(image_size / static_cast<std::size_t>(picture.height));
+        line.resize(header.row_bytes);
     } catch (const std::bad_alloc&) {
         return GENERIC_MEMORY_NOT_AVAILABLE;
     }
-    if (png.decode_image(context, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE) != 0)
-        return PICTURE_FILE_BROKEN;
-
-    const auto width = static_cast<std::uint32_t>(picture.width);
-    for (;;) {
-        spng_row_info info{};
-        if (png.get_row_info(context, &info) != 0 || info.pass < 0 || info.pass > 6 ||
-            info.row_num >= static_cast<std::uint32_t>(picture.rows))
-            return PICTURE_FILE_BROKEN;
-        const int decoded = png.decode_scanline(context, line.data(), line.size());
-        if (decoded != 0 && decoded != SPNG_EOI)
-            return PICTURE_FILE_BROKEN;
-
-        std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(info.row_num) * width;
-        const std::uint32_t first = interlaced ? pass_first_column[info.pass] : 0;
-        const std::uint32_t step = interlaced ? pass_column_step[info.pass] : 1;
-        std::uint32_t i = 0;
-        for (std::uint32_t x = first; x < width; x += step, ++i) {
-            const int index = pixel_index(rule, line.data(), i);
-            if (index < 0)
-                return PICTURE_TOO_MANY_COLORS;
-            row[x] = static_cast<std::uint8_t>(index);
+    const std::uint32_t width = header.width;
+    const std::uint32_t height = header.height;
+    const int passes = header.interlaced ? 7 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        // A plain picture is one pass of every row and column.
+        const std::uint32_t first_row = header.interlaced ? pass_first_row[pass] : 0;
+        const std::uint32_t row_step = header.interlaced ? pass_row_step[pass] : 1;
+        const std::uint32_t first = header.interlaced ? pass_first_column[pass] : 0;
+        const std::uint32_t step = header.interlaced ? pass_column_step[pass] : 1;
+        // libpng leaves out the passes without pixels.
+        if (first >= width || first_row >= height)
+            continue;
+        for (std::uint32_t y = first_row; y < height; y += row_step) {
+            if (png_codec_read_row(reader, line.data()) != png_codec_ok)
+                return PICTURE_FILE_BROKEN;
+            std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * width;
+            std::uint32_t i = 0;
+            for (std::uint32_t x = first; x < width; x += step, ++i) {
+                const int index = pixel_index(rule, line.data(), i);
+                if (index < 0)
+                    return PICTURE_TOO_MANY_COLORS;
+                row[x] = static_cast<std::uint8_t>(index);
+            }
         }
-        if (decoded == SPNG_EOI)
-            break;
     }
     // The rest of the file to its end chunk, so that the checksum of the last image data chunk
     // and the chunks behind it are checked as well: a damaged file is refused, not half taken.
-    return png.decode_chunks(context) == 0 ? NO_ERROR : PICTURE_FILE_BROKEN;
+    return png_codec_read_end(reader) == png_codec_ok ? NO_ERROR : PICTURE_FILE_BROKEN;
+}
+
+// The decode of an opened reader; the caller closes it.
+int decode_with(png_codec_reader* reader, decoded_picture& picture)
+{
+    png_codec_header header;
+    if (png_codec_read_header(reader, header) != png_codec_ok ||
+        header.width != static_cast<std::uint32_t>(picture.width) ||
+        header.height != static_cast<std::uint32_t>(picture.height))
+        return PICTURE_FILE_BROKEN;
+
+    pixel_rule rule;
+    rule.color_type = header.color_type;
+    rule.depth = header.bit_depth;
+    color_numbering numbering;
+    rule.numbering = &numbering;
+    const bool numbered = header.color_type == png_codec_truecolour ||
+                          header.color_type == png_codec_truecolour_alpha ||
+                          header.color_type == png_codec_grey_alpha;
+    if (header.color_type == png_codec_indexed) {
+        if (header.palette_entries == 0)
+            return PICTURE_FILE_BROKEN;
+        std::memcpy(picture.palette, header.palette, 3 * static_cast<std::size_t>(header.palette_entries));
+        pcx_scale_palette(picture.palette, decoded_palette_bytes);
+    } else if (header.color_type == png_codec_grey) {
+        for (int g = 0; g < 256; ++g)
+            for (int k = 0; k < 3; ++k)
+                picture.palette[3 * g + k] = static_cast<std::uint8_t>(g >> 2);
+    } else if (header.transparent_color) {
+        rule.transparent_color = true;
+        for (int k = 0; k < 3; ++k)
+            rule.transparent[k] = header.transparent[k];
+    }
+
+    if (const int decoded = decode_rows(reader, header, rule, picture); decoded != 0)
+        return decoded;
+    if (numbered)
+        color_numbering_finish(numbering, picture);
+    return NO_ERROR;
 }
 
 // The decode behind png_decode; on failure the caller empties the picture.
@@ -163,62 +237,32 @@ int decode(const char* name, decoded_picture& picture)
     const file_handle file{name != nullptr ? std::fopen(name, "rb") : nullptr};
     if (!file)
         return FILE_OPEN_ERROR;
-    const spng_routines* const library = spng_library();
-    if (library == nullptr)
-        return PICTURE_PNG_LIBRARY_MISSING;
-    const spng_routines& png = *library;
-    const spng_context context = spng_context_new(png, 0);
-    if (!context)
-        return GENERIC_MEMORY_NOT_AVAILABLE;
-    spng_ctx* const ctx = context.get();
-    if (png.set_image_limits(ctx, decoded_max_width, png_max_height) != 0 ||
-        png.set_chunk_limits(ctx, chunk_size_limit, chunk_cache_limit) != 0 ||
-        png.set_png_file(ctx, file.get()) != 0)
-        return PICTURE_FILE_BROKEN;
-
-    spng_ihdr ihdr{};
-    const int header = png.get_ihdr(ctx, &ihdr);
-    if (header == SPNG_EUSER_WIDTH)
-        return PCX_LINE_TO_LONG;
-    if (header != 0)
-        return PICTURE_FILE_BROKEN;
-    if (const int started = decoded_picture_start(picture, static_cast<int>(ihdr.width),
-                                                  static_cast<int>(ihdr.height));
+    std::uint8_t bytes[header_bytes];
+    const std::size_t got = std::fread(bytes, 1, sizeof bytes, file.get());
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    if (const int checked = check_header(bytes, got, width, height); checked != NO_ERROR)
+        return checked;
+    if (const int started = decoded_picture_start(picture, static_cast<int>(width), static_cast<int>(height));
         started != 0)
         return started;
     if (picture.rows == 0)
         return NO_ERROR;  // taller than the screen: the size alone
 
-    pixel_rule rule;
-    rule.color_type = ihdr.color_type;
-    rule.depth = ihdr.bit_depth;
-    color_numbering numbering;
-    rule.numbering = &numbering;
-    const bool numbered = ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR ||
-                          ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
-                          ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
-    if (ihdr.color_type == SPNG_COLOR_TYPE_INDEXED) {
-        if (!take_palette(png, ctx, picture))
-            return PICTURE_FILE_BROKEN;
-    } else if (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE) {
-        for (int g = 0; g < 256; ++g)
-            for (int k = 0; k < 3; ++k)
-                picture.palette[3 * g + k] = static_cast<std::uint8_t>(g >> 2);
-    } else if (ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR) {
-        spng_trns trns{};
-        if (png.get_trns(ctx, &trns) == 0) {
-            rule.transparent_color = true;
-            rule.transparent[0] = trns.red;
-            rule.transparent[1] = trns.green;
-            rule.transparent[2] = trns.blue;
-        }
-    }
-
-    if (const int decoded = decode_scanlines(png, ctx, ihdr.interlace_method != SPNG_INTERLACE_NONE, rule, picture); decoded != 0)
-        return decoded;
-    if (numbered)
-        color_numbering_finish(numbering, picture);
-    return NO_ERROR;
+    // libpng reads the file again from its start.
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0)
+        return PICTURE_FILE_BROKEN;
+    png_codec_limits limits;
+    limits.max_width = static_cast<std::uint32_t>(decoded_max_width);
+    limits.max_height = static_cast<std::uint32_t>(png_max_height);
+    limits.chunk_size = chunk_size_limit;
+    limits.memory = memory_limit;
+    png_codec_reader* const reader = png_codec_read_open(file.get(), limits);
+    if (reader == nullptr)
+        return GENERIC_MEMORY_NOT_AVAILABLE;
+    const int decoded = decode_with(reader, picture);
+    png_codec_read_close(reader);
+    return decoded;
 }
 
 }  // namespace

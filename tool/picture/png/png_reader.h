@@ -1,4 +1,4 @@
-// The PNG reader: PNG pictures decoded with libspng into a decoded_picture, one palette index
+// The PNG reader: PNG pictures decoded with libpng into a decoded_picture, one palette index
 // per pixel.
 //
 // - Indexed pictures (1, 2, 4, 8 bits) give their palette indices and their palette, scaled to
@@ -15,9 +15,9 @@
 //
 // Bounds: widths above 2045 are refused, as the PCX reader refuses them; heights above 65535
 // (the most a PCX header can describe) are refused; a picture taller than 2048 rows keeps its
-// size but no rows are decoded (decoded_picture.rows is 0). Chunks stored beside the picture
-// (text, profiles, unknown chunks) are limited in size and number, the picture is decoded one
-// scanline at a time into a buffer of one row, and only the IDAT data the rows need is read.
+// size but no rows are decoded (decoded_picture.rows is 0). Chunks beside the picture (text,
+// profiles, unknown ones) are not kept, a compressed one that inflates beyond 1 MB is refused,
+// and the picture is decoded one row at a time into a buffer of one row.
 #pragma once
 
 #include <cstddef>
@@ -33,8 +33,7 @@ bool png_signature(const std::uint8_t* bytes, std::size_t count);
 
 // Decodes a PNG file into picture. Returns 0; FILE_OPEN_ERROR; PCX_LINE_TO_LONG for a width
 // above 2045; PICTURE_TOO_MANY_COLORS for a truecolour or grey-with-alpha picture of more than
-// 256 colours; GENERIC_MEMORY_NOT_AVAILABLE; PICTURE_FILE_BROKEN for anything else libspng or
-// this reader refuses (bad signature, CRC or data, truncation, chunk limits, an indexed
-// picture without palette); PICTURE_PNG_LIBRARY_MISSING when libspng cannot be loaded. On
-// failure picture holds no rows.
+// 256 colours; GENERIC_MEMORY_NOT_AVAILABLE; PICTURE_FILE_BROKEN for anything else libpng or
+// this reader refuses (bad signature, CRC or data, truncation, a missing end chunk, chunk
+// limits, an indexed picture without palette). On failure picture holds no rows.
 [[nodiscard]] int png_decode(const char* name, decoded_picture& picture);

@@ -2,7 +2,11 @@
 // palette other decoders give; damaged and hostile files are refused with their code.
 #include <gtest/gtest.h>
 
+#include <spng.h>
+
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,14 +34,57 @@ void PrintTo(const decode_case& c, std::ostream* out)
     *out << c.name;
 }
 
+// Expects the picture to show what libspng, a second decoder, makes of the file in 8-bit RGBA:
+// one colour per index; greyscale indices are the grey level; numbered colours are one index
+// each, with their palette entry the colour >> 2 (black for the fully transparent ones); an
+// indexed picture's entries are the colours, scaled to 6 bits or already 6 bits.
+void expect_like_libspng(const decoded_picture& picture, const std::string& path)
+{
+    const std::vector<std::uint8_t> file = read_bytes(path);
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> context(spng_ctx_new(0), spng_ctx_free);
+    spng_ihdr header{};
+    std::size_t size = 0;
+    ASSERT_TRUE(context != nullptr && spng_set_png_buffer(context.get(), file.data(), file.size()) == 0 &&
+                spng_get_ihdr(context.get(), &header) == 0 &&
+                spng_decoded_image_size(context.get(), SPNG_FMT_RGBA8, &size) == 0);
+    std::vector<std::uint8_t> rgba(size);
+    ASSERT_EQ(spng_decode_image(context.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS), 0);
+    ASSERT_EQ(rgba.size(), picture.pixels.size() * 4);
+    const bool numbered = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR ||
+                          header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
+                          header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
+    std::map<int, std::uint32_t> colour_of;
+    std::map<std::uint32_t, int> index_of;
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        const std::uint8_t* px = rgba.data() + 4 * i;
+        const int index = picture.pixels[i];
+        const std::uint8_t* entry = picture.palette + 3 * index;
+        const std::uint32_t colour =
+            px[3] == 0 ? 0 : (std::uint32_t{px[0]} << 24 | std::uint32_t{px[1]} << 16 | std::uint32_t{px[2]} << 8 | px[3]);
+        ASSERT_EQ(colour_of.emplace(index, colour).first->second, colour) << path << " pixel " << i;
+        if (header.color_type == SPNG_COLOR_TYPE_GRAYSCALE) {
+            ASSERT_EQ(index, px[0]) << path << " pixel " << i;
+        } else if (numbered) {
+            ASSERT_EQ(index_of.emplace(colour, index).first->second, index) << path << " pixel " << i;
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(entry[k], colour == 0 ? 0 : px[k] >> 2) << path << " pixel " << i;
+        } else {
+            for (int k = 0; k < 3; ++k)
+                ASSERT_TRUE(entry[k] == px[k] || entry[k] == px[k] >> 2) << path << " pixel " << i;
+        }
+    }
+}
+
 class png_fixture_decode : public ::testing::TestWithParam<decode_case> {};
 
 TEST_P(png_fixture_decode, indices_and_palette_match_other_decoders)
 {
     const decode_case& c = GetParam();
     decoded_picture picture;
-    ASSERT_EQ(png_decode(png_fixture(std::string(c.name) + ".png").c_str(), picture), NO_ERROR);
+    const std::string path = png_fixture(std::string(c.name) + ".png");
+    ASSERT_EQ(png_decode(path.c_str(), picture), NO_ERROR);
     expect_decoded_as(picture, png_fixture(c.name), c.width, c.height);
+    expect_like_libspng(picture, path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
