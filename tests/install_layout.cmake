@@ -19,9 +19,9 @@ foreach(file IN LISTS expected)
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
-# One program: nothing beside it in bin/, no helper programs in libexec/.
+# One program and its cartridge script in bin/, no helper programs in libexec/.
 file(GLOB programs RELATIVE "${PREFIX}" "${PREFIX}/bin/*")
-if(NOT programs STREQUAL "bin/tarnov" OR EXISTS "${PREFIX}/libexec")
+if(NOT programs STREQUAL "bin/tarnov;bin/tarnov-cart" OR EXISTS "${PREFIX}/libexec")
   message(FATAL_ERROR "installed programs: ${programs}")
 endif()
 # Run in a directory of its own, away from the build tree.
