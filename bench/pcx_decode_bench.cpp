@@ -83,8 +83,8 @@ struct bench_picture {
     bench_picture(int width_, int height_, unsigned literal_top) : width(width_), height(height_)
     {
         path = (std::filesystem::temp_directory_path() /
-                ("tarnov_pcx_decode_bench_" + std::to_string(::getpid()) + "_" +
-                 std::to_string(width) + "x" + std::to_string(height) + "_" + std::to_string(literal_top) + ".pcx"))
+                ("tarnov_pcx_decode_bench_" + std::to_string(::getpid()) + "_" + std::to_string(width) + "x" +
+                 std::to_string(height) + "_" + std::to_string(literal_top) + ".pcx"))
                    .string();
         const std::vector<std::uint8_t> file = make_picture(width, height, literal_top);
         bytes = file.size();
