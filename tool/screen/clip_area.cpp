@@ -1,6 +1,6 @@
 // The clipping area's memory: fresh zero pages, which the system supplies on first touch, so a
-// run that never draws the cursor neither fills nor touches them. The area's bytes hold 0 where
-// no cursor lies (the base value, one below the design's 1) and 2 more under a drawn cursor.
+// run that never draws the cursor neither fills nor touches them. So that the pages need no
+// filling, the base value is 0 (where no cursor lies), not 1; a drawn cursor adds 2.
 #include "tool/screen/clip_area.h"
 
 #include "platform/zero_pages.h"
