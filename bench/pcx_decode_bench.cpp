@@ -1,5 +1,6 @@
-// Decoding speed of the PCX reader: pcx_open and the row loop over a 2045 x 2000 256-colour
-// picture of mixed runs and literals, written at start-up by the encoder below.
+// Decoding speed of the PCX reader: pcx_open and the row loop over 256-colour pictures of mixed
+// runs and literals, written at start-up by the encoder below: 2045 x 2000, the largest the
+// reader takes; 640 x 480, a whole toolkit screen; 40 x 2048, the converter's largest picture.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,10 +15,6 @@
 #include "tool/picture/pcx/pcx_reader.h"
 
 namespace {
-
-constexpr int width = 2045;
-constexpr int height = 2000;
-constexpr int line_bytes = 2046;
 
 void put16(std::vector<std::uint8_t>& out, std::size_t at, int value)
 {
@@ -44,8 +41,9 @@ void encode_row(const std::vector<std::uint8_t>& row, std::vector<std::uint8_t>&
 // Rows of alternating stretches: a run of one colour (2 ... 80 pixels) and a stretch of
 // random pixels (4 ... 60) below literal_top; with literal_top 256 a quarter of them are 192
 // or more and so written as runs of one.
-std::vector<std::uint8_t> make_picture(unsigned literal_top)
+std::vector<std::uint8_t> make_picture(int width, int height, unsigned literal_top)
 {
+    const int line_bytes = width + width % 2;
     std::vector<std::uint8_t> file(128, 0);
     file[0] = 10;
     file[1] = 5;
@@ -80,13 +78,15 @@ std::vector<std::uint8_t> make_picture(unsigned literal_top)
 struct bench_picture {
     std::string path;
     std::size_t bytes = 0;
-    explicit bench_picture(unsigned literal_top)
+    int width;
+    int height;
+    bench_picture(int width_, int height_, unsigned literal_top) : width(width_), height(height_)
     {
         path = (std::filesystem::temp_directory_path() /
-                ("tarnov_pcx_decode_bench_" + std::to_string(::getpid()) + "_" +
-                 std::to_string(literal_top) + ".pcx"))
+                ("tarnov_pcx_decode_bench_" + std::to_string(::getpid()) + "_" + std::to_string(width) + "x" +
+                 std::to_string(height) + "_" + std::to_string(literal_top) + ".pcx"))
                    .string();
-        const std::vector<std::uint8_t> file = make_picture(literal_top);
+        const std::vector<std::uint8_t> file = make_picture(width, height, literal_top);
         bytes = file.size();
         std::FILE* out = std::fopen(path.c_str(), "wb");
         if (out != nullptr) {
@@ -97,8 +97,10 @@ struct bench_picture {
     ~bench_picture() { std::filesystem::remove(path); }
 };
 
-const bench_picture any_literals(256);
-const bench_picture low_literals(192);
+const bench_picture any_literals(2045, 2000, 256);
+const bench_picture low_literals(2045, 2000, 192);
+const bench_picture screen_picture(640, 480, 256);
+const bench_picture converter_picture(40, 2048, 256);
 
 void decode(benchmark::State& state, const bench_picture& picture)
 {
@@ -109,14 +111,14 @@ void decode(benchmark::State& state, const bench_picture& picture)
             state.SkipWithError("pcx_open failed");
             break;
         }
-        for (int y = 0; y < height; ++y) {
+        for (int y = 0; y < picture.height; ++y) {
             pcx_read_row();
-            checksum += tool_state.row_data[y % width];
+            checksum += tool_state.row_data[y % picture.width];
         }
         pcx_close();
         benchmark::DoNotOptimize(checksum);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * width * height);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * picture.width * picture.height);
     state.counters["file_bytes"] = static_cast<double>(picture.bytes);
 }
 
@@ -132,7 +134,22 @@ void pcx_decode_2045x2000_low_literals(benchmark::State& state)
     decode(state, low_literals);
 }
 
+// A whole 640 x 480 screen, mixed as above.
+void pcx_decode_640x480_mixed(benchmark::State& state)
+{
+    decode(state, screen_picture);
+}
+
+// The converter's tallest picture, 40 pixels wide: rows shorter than one window of the
+// decoder's fast loop.
+void pcx_decode_40x2048_mixed(benchmark::State& state)
+{
+    decode(state, converter_picture);
+}
+
 BENCHMARK(pcx_decode_2045x2000_mixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(pcx_decode_2045x2000_low_literals)->Unit(benchmark::kMillisecond);
+BENCHMARK(pcx_decode_640x480_mixed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pcx_decode_40x2048_mixed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

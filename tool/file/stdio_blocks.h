@@ -1,5 +1,4 @@
-// Reading lines and writing blocks through a stdio stream's own buffer, without a library call
-// per byte or per block while the buffer has room.
+// Reading lines and blocks from, and writing blocks to, a stdio stream without taking its lock.
 #pragma once
 
 #include <cstddef>

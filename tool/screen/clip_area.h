@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// Replaces clip_area by size bytes of the value 1 (clip_area_size = size). Returns false without
+// Replaces clip_area by size bytes of the value 0 (clip_area_size = size). Returns false without
 // memory, clip_area then empty.
 [[nodiscard]] bool clip_area_allocate(std::uint32_t size);
 

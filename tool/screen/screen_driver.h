@@ -83,7 +83,7 @@ extern std::uint32_t bytes_per_line;
 extern std::int32_t screen_width;
 extern std::int32_t screen_height;
 extern std::uint32_t line_offsets[line_offset_count];
-extern std::uint8_t* clip_area;  // bytes_per_line x screen_height, 1 per byte, +2 under the cursor
+extern std::uint8_t* clip_area;  // bytes_per_line x screen_height, 0 per byte, +2 under the cursor
 extern std::uint32_t clip_area_size;  // bytes held by clip_area; 0 while it is not allocated
 // Test hook: while set, allocating clip_area fails as if the heap were exhausted.
 extern bool clip_area_allocation_fails;

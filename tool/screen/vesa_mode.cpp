@@ -31,7 +31,7 @@ int major_version()
     return tool_state.vbe_info != nullptr ? tool_state.vbe_info->version >> 8 : 0;
 }
 
-// Replaces clip_area by a block for the current geometry filled with 1; false without memory
+// Replaces clip_area by a block for the current geometry filled with 0; false without memory
 // (clip_area is then empty, so nothing ever works on a block of the previous mode's size).
 bool allocate_clip_area()
 {

@@ -129,7 +129,7 @@ protected:
         expect_memory(painted_picture(), cursor, what);
     }
 
-    // clip_area holds 1 everywhere but 3 under the drawn cursor's 14 x 16 rectangle, cut at the
+    // clip_area holds 0 everywhere but 2 under the drawn cursor's 14 x 16 rectangle, cut at the
     // screen edges.
     void expect_clip_area(maybe_cursor cursor, const std::string& what) const
     {
@@ -140,7 +140,7 @@ protected:
                 const bool under = cursor && x >= cursor->x && x < cursor->x + cursor_shape->width &&
                                    y >= cursor->y && y < cursor->y + cursor_shape->height;
                 const int got = clip_area[y * width + x];
-                if (got != (under ? 3 : 1)) {
+                if (got != (under ? 2 : 0)) {
                     ADD_FAILURE() << what << ": clip_area at (" << x << ", " << y << ") is " << got;
                     return;
                 }

@@ -144,7 +144,7 @@ TEST_P(vesa_set_test, path_result_entries_and_messages)
         ASSERT_NE(clip_area, nullptr);
         EXPECT_EQ(clip_area_size, bytes_per_line * static_cast<std::uint32_t>(screen_height));
         for (std::uint32_t k = 0; k < clip_area_size; ++k)
-            ASSERT_EQ(clip_area[k], 1);
+            ASSERT_EQ(clip_area[k], 0);
         EXPECT_EQ(line_offsets[2047], 2047 * bytes_per_line);
     }
 }

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Writes the harnesses' seed inputs, fuzz/seeds/<harness>/, from pictures, fonts and key files
+# that netpbm, ImageMagick and Pillow made for the tests (tests/fixtures) and from the shipped
+# data. A harness that takes option bytes before the file gets the file behind a few of them.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=../..
+pcx=$root/tests/fixtures/pcx
+png=$root/tests/fixtures/png
+rm -rf -- */
+mkdir -p font_fuzz key_file_fuzz key_file_incremental_fuzz mem_pic_fuzz options_fuzz \
+  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz
+
+# behind DIR NAME BYTE FILE: the file behind one option byte (given as an octal escape).
+behind() { { printf "$3"; cat "$4"; } >"$1/$2"; }
+
+# 256-colour, planar and the further kinds; a picture longer than one 5000-byte block.
+cp $root/data/example.pcx $pcx/netpbm_planar.pcx $pcx/netpbm_mono.pcx $pcx/netpbm_packed2.pcx \
+  $pcx/netpbm_planes3.pcx $pcx/pillow_low_palette.pcx pcx_kinds_fuzz/
+cp $root/tests/fixtures/converter/tall2048.pcx $root/data/example.pcx $pcx/netpbm_planar.pcx \
+  $pcx/scene_netpbm_packed4.pcx pcx_rows_fuzz/
+behind pcx_fuzz example_plain '\000' $root/data/example.pcx
+behind pcx_fuzz example_palette '\001' $root/data/example.pcx
+behind pcx_fuzz planar_base16 '\041' $pcx/netpbm_planar.pcx
+behind pcx_fuzz mono '\000' $pcx/netpbm_mono.pcx
+behind mem_pic_fuzz example_memory '\000' $root/data/example.pcx
+behind mem_pic_fuzz example_swap_palette '\007' $root/data/example.pcx
+behind mem_pic_fuzz planar '\001' $pcx/netpbm_planar.pcx
+
+cp $png/netpbm_indexed4.png $png/pillow_grey8.png $png/scene_magick_rgb.png \
+  $png/pillow_grey_alpha.png $png/netpbm_indexed2_interlaced.png $png/bad_crc_idat.png \
+  $png/no_iend.png png_fuzz/
+
+cp $root/data/tool.dat/default.fnt font_fuzz/
+
+# Key files: the shipped tool.ini with the start-up table (bit 3 clear) and the table of every
+# value type (bit 3 set), warnings formatted at levels 0 and 3, texts copied or not.
+behind key_file_fuzz tool_ini '\000' $root/data/tool.ini
+behind key_file_fuzz tool_ini_wide_copies '\017' $root/data/tool.ini
+behind key_file_incremental_fuzz tool_ini '\000' $root/data/tool.ini
+behind key_file_incremental_fuzz tool_ini_copies '\007' $root/data/tool.ini
+
+# Command lines: arguments after "tarnov in.pcx out.asm", cut at NUL bytes.
+printf -- '-c\000-r' >options_fuzz/comments_org
+printf -- '-m2\000-o194\000-b1' >options_fuzz/mode_format
+printf -- '-t2\000-vpre.png\000-o0' >options_fuzz/colours_preview
+printf -- '-m7\000-x' >options_fuzz/refused
+
+# Palette files ("col", the count, then the entries) at start indices 0 and 240.
+{ printf '\000col\020\000'; head -c 48 /dev/zero | tr '\0' '\077'; } >palette_file_fuzz/sixteen_at_0
+{ printf '\360col\020\000'; head -c 48 $root/data/example.pcx; } >palette_file_fuzz/sixteen_at_240
+printf '\000col\000\001' >palette_file_fuzz/count_256_no_entries
