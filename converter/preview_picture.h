@@ -36,11 +36,11 @@ enum class preview_result { written, no_rows, no_memory, not_written };
 
 // Makes the preview of the playfield buffer, preview_width x (rows x scanlines_per_row) palette
 // indices (each row shown on scanlines_per_row lines), from layout's blocks and writes it to the
-// file: PNG when the name ends in ".png" (any letter case), PCX
-// otherwise. Playfield pixels in the row's console colour (white without colour table), the rest
-// black. A file this call created is removed again when it could not be written whole. Returns
-// written; no_rows for a picture without rows; no_memory when the pixels cannot be held;
-// not_written when the file is not made or not written whole.
+// file: PNG when the name ends in ".png" (any letter case), PCX otherwise. Playfield pixels in
+// the row's console colour (white without colour table), the rest black. A file this call
+// created is removed again when it could not be written whole. Returns written; no_rows for a
+// picture without rows; no_memory when the pixels cannot be held; not_written when the file is
+// not made or not written whole.
 [[nodiscard]] preview_result write_preview(const char* name, const playfield_layout& layout,
                                            const preview_source& source);
 
