@@ -27,6 +27,10 @@
 
 namespace {
 
+// Printed after the source when the page guard meets tables longer than a page.
+constexpr const char* long_table_warning =
+    "\nWarning: tables of %i bytes are longer than a page of %i: each starts on a page and crosses into the next.\n";
+
 // Video memory holds 2048 rows of 640 bytes, so taller pictures cannot lie on the screen whole.
 constexpr int max_picture_height = 2048;
 
@@ -142,8 +146,14 @@ int tarnov_main(int argc, char** argv)
     // Success only when every byte has reached the file; otherwise the previous output stays.
     if (!out_file.finish(out.failed))
         return stop_late(run_stop::output_not_written, outfile);
+    // A guarded table longer than a page cannot keep its loads within one page.
+    if (options.page_guard && table_bytes(options, rows) > page_bytes) {
+        std::printf(long_table_warning, static_cast<int>(table_bytes(options, rows)), static_cast<int>(page_bytes));
+        std::fflush(stdout);
+    }
     if (!options.preview_file.empty()) {
-        const preview_source shown{playfield.get(), rows, colour_values, options.colour_table};
+        const preview_source shown{playfield.get(), rows, colour_values, options.colour_table,
+                                   options.scanlines_per_row};
         switch (write_preview(preview, layout, shown)) {
         case preview_result::written:
             break;

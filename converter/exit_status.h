@@ -38,7 +38,9 @@
     X(unknown_dithering, 17, "\nUnknown dithering: %i (0 none, 1 Floyd-Steinberg, 2 Atkinson, 3 ordered)!\n") \
     X(unknown_background_colour, 18, "\nUnknown background colour \"%s\" (-gRRGGBB in hexadecimal, or -g alone)!\n") \
     X(unknown_preset, 19, "\nUnknown preset: %i (-a1: DASM)!\n") \
-    X(unknown_scanlines_per_row, 20, "\nUnknown number of scanlines per row: %i (-k1 ... -k8)!\n")
+    X(unknown_scanlines_per_row, 20, "\nUnknown number of scanlines per row: %i (-k1 ... -k8)!\n") \
+    X(dasm_indent_missing, 21, "\nData indent of %i spaces not allowed with -a1: DASM reads a line that starts in column 0 as a label (-11 or more)!\n") \
+    X(dasm_name_invalid, 22, "\nName \"%s\" not allowed with -a1: DASM symbols are letters, digits, '_', '.' and '@', not starting with a digit or '.'!\n")
 
 enum class run_stop : int {
 #define TARNOV_EXIT_ENUMERATOR(identifier, status, message) identifier,

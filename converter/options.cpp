@@ -222,12 +222,42 @@ int read_options(char** argv, convert_options_record& o)
     return 0;
 }
 
+// Whether name followed by the label suffixes ("0a", "height", ...) makes DASM 2.20.14 symbols
+// that a program can use from anywhere: letters, digits, '_', '.' and '@', the first neither a
+// digit (a syntax error) nor '.' (a local symbol, unknown outside its SUBROUTINE). An empty name
+// leaves "0a" as a label, which starts with a digit.
+bool is_dasm_name(const std::string& name)
+{
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '@'; };
+    if (name.empty() || !letter(name[0]))
+        return false;
+    for (const char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '.')
+            return false;
+    return true;
+}
+
+// Refusals that need every option read: the DASM preset with what DASM would not read as meant.
+// Returns 0, or the exit status of the refusal.
+int check_options(const convert_options_record& o)
+{
+    if (o.preset != PRESET_DASM)
+        return 0;
+    if (o.indent_before <= 0)
+        return report_stop(run_stop::dasm_indent_missing, o.indent_before);
+    if (!is_dasm_name(o.name_prefix))
+        return report_stop(run_stop::dasm_name_invalid, o.name_prefix.c_str());
+    return 0;
+}
+
 }  // namespace
 
 parsed_options parse_options(char** argv)
 {
     parsed_options parsed;
     parsed.status = read_options(argv, parsed.options);
+    if (parsed.status == 0)
+        parsed.status = check_options(parsed.options);
     std::fflush(stdout);
     return parsed;
 }

@@ -52,7 +52,9 @@ preview_result write_preview(const char* name, const playfield_layout& layout, c
 {
     if (source.rows <= 0)
         return preview_result::no_rows;
-    const std::size_t size = static_cast<std::size_t>(preview_width) * static_cast<std::size_t>(source.rows);
+    const int repeat = source.scanlines_per_row > 1 ? source.scanlines_per_row : 1;
+    const int lines = source.rows * repeat;  // at most 2048 rows of 8 lines
+    const std::size_t size = static_cast<std::size_t>(preview_width) * static_cast<std::size_t>(lines);
     std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[size]);
     if (!pixels)
         return preview_result::no_memory;
@@ -63,10 +65,12 @@ preview_result write_preview(const char* name, const playfield_layout& layout, c
         const std::uint8_t colour = source.colours != nullptr
                                         ? static_cast<std::uint8_t>(preview_colour_base + (source.colours[y] >> 1))
                                         : preview_white;
-        std::uint8_t* line = pixels.get() + static_cast<std::size_t>(y) * preview_width;
+        std::uint8_t* line = pixels.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(repeat) * preview_width;
         for (int k = 0; k < 40; ++k)
             std::memset(line + k * pixels_per_bit, bits[static_cast<std::size_t>(k)] ? colour : preview_background,
                         pixels_per_bit);
+        for (int copy = 1; copy < repeat; ++copy)
+            std::memcpy(line + static_cast<std::size_t>(copy) * preview_width, line, preview_width);
     }
 
     std::uint8_t palette[768];
@@ -74,8 +78,8 @@ preview_result write_preview(const char* name, const playfield_layout& layout, c
     struct stat info {};
     const bool existed = lstat(name, &info) == 0;
     const int status = preview_is_png(name)
-                           ? png_save_pixels(name, preview_width, source.rows, pixels.get(), palette)
-                           : pcx_save_pixels(name, preview_width, source.rows, pixels.get(), palette);
+                           ? png_save_pixels(name, preview_width, lines, pixels.get(), palette)
+                           : pcx_save_pixels(name, preview_width, lines, pixels.get(), palette);
     if (status != 0) {
         // Only a file this run made is taken away; one that was there stays as the failed write left it.
         if (!existed && lstat(name, &info) == 0 && S_ISREG(info.st_mode))

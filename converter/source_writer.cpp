@@ -82,7 +82,27 @@ void write_data_lines(source_output& out, const data_lines& lines, const std::ui
     }
 }
 
+// The lines before a table of bytes bytes, indented by before spaces (at least one: DASM reads a
+// statement in column 0 as a label). A table that fits a page moves to the next one only when
+// it would cross; a longer one cannot avoid crossing and starts on a page.
+std::string page_guard_lines(std::size_t before, std::size_t bytes)
+{
+    const std::string indent(before > 0 ? before : 1, ' ');
+    const std::string align = indent + "ALIGN " + std::to_string(page_bytes) + "\n";
+    if (bytes > page_bytes)
+        return align;
+    return indent + "IF >. != >(. + " + std::to_string(bytes) + " - 1)\n" + align + indent + "ENDIF\n";
+}
+
 }  // namespace
+
+std::size_t table_bytes(const convert_options_record& options, int height)
+{
+    const bool word = (options.mode_bits & MODE_WORD) != 0;
+    const std::size_t rows = height > 0 ? static_cast<std::size_t>(height) : 0;
+    const std::size_t values = (word ? (rows + 1) / 2 : rows) + (options.padding ? 1 : 0);
+    return values * (word ? 2 : 1);
+}
 
 bool write_source(source_output& out, const convert_options_record& options, const playfield_layout& layout,
                   const std::uint8_t* playfield, int height, const std::uint8_t* colours)
@@ -111,8 +131,21 @@ bool write_source(source_output& out, const convert_options_record& options, con
     const auto write_block_lines = word ? (binary ? write_data_lines<true, true> : write_data_lines<true, false>)
                                         : (binary ? write_data_lines<false, true> : write_data_lines<false, false>);
 
+    if (options.height_constant) {
+        write_line(out, options.name_prefix + "height = " + std::to_string(rows) + "\n");
+        if (options.scanlines_given)
+            write_line(out, options.name_prefix + "lines = " +
+                                std::to_string(rows * static_cast<std::size_t>(options.scanlines_per_row)) + "\n");
+    }
+    // ORG lines put every table on a page of its own: the guard has nothing to do there.
+    const std::string guard = options.page_guard && !options.org ? page_guard_lines(before, table_bytes(options, height))
+                                                                 : std::string();
+    static constexpr std::uint8_t zero_entry = 0;
+
     for (int b = 0; b < layout.count; ++b) {
         const playfield_block& block = layout.blocks[static_cast<std::size_t>(b)];
+        if (!guard.empty())
+            write_line(out, guard);
         if (options.org) {
             char org_text[16];
             const int length = std::snprintf(org_text, sizeof org_text, "ORG $%04x\n", static_cast<unsigned>(block.org));
@@ -131,6 +164,10 @@ bool write_source(source_output& out, const convert_options_record& options, con
         std::ptrdiff_t offset = upside_down ? first + (static_cast<std::ptrdiff_t>(rows) - 1) * step : first;
         const std::ptrdiff_t advance = upside_down ? -step : step;
         write_block_lines(out, lines, source, offset, advance, rows);
+        // One value of 0 after the table, on a line of its own; in word output its high byte
+        // is 0 as well.
+        if (options.padding)
+            write_block_lines(out, lines, &zero_entry, 0, 0, 1);
     }
     return !out.failed;
 }
