@@ -1,33 +1,57 @@
 #!/usr/bin/env bash
 # Makes a 4 KB Atari 2600 cartridge image that shows a picture: converts it with tarnov and
-# assembles examples/display/display.asm around the result with DASM.
+# assembles the display program (display.asm) around the result with DASM.
 #
-#   scripts/make_cart.sh picture out.bin [options]
+#   scripts/make_cart.sh picture out.bin [options]     in the checkout
+#   tarnov-cart picture out.bin [options]              installed (this script, configured by CMake)
 #
 # Options starting with "--" are this script's own; every other one goes to tarnov:
 #   --pal    PAL frame (312 lines, 228 picture lines); the default is NTSC (262 and 192),
 #            or PAL when a PAL colour table is asked for (-t2)
 #   --ntsc   NTSC frame even with -t2
+# -k# shows each picture row # scanlines high (1 ... 8, the display program's range; default 1),
+# so that rows x # must fit the frame. The tables do not depend on it: it goes to tarnov (for the
+# preview) only when # is not 1, so every conversion of one scanline a row runs with a tarnov that
+# does not know -k.
 # The display program needs ORG lines, its own labels and byte or word statements that DASM
 # knows, so -r, -d, -n, -p, -1 and -2 are set here after the options given, and those take no
 # effect. Playfield mode (-m), row order and byte or word output (-o), background (-b) and the
 # colour table (-t) come from the options given.
 #
-# tarnov is build/tarnov of this checkout, or the program named by the environment variable
-# TARNOV. DASM is Debian's dasm.
+# A table the picture brings (tarnov's label screen_pfbk) turns on the display program's
+# background colours.
+#
+# tarnov is build/tarnov of this checkout, or for the installed command the tarnov beside it; the
+# environment variable TARNOV names another. The display program is examples/display/ of the
+# checkout, or share/tarnov/examples/ of the installed prefix. DASM is Debian's dasm.
 set -euo pipefail
 
-me=make_cart.sh
+here=$(dirname "$(readlink -f "$0")")
+if [ "${0##*/}" = make_cart.sh ]; then
+    me=make_cart.sh
+    usage="scripts/make_cart.sh picture out.bin [options]"
+    root=$(cd "$here/.." && pwd)
+    tarnov=${TARNOV:-$root/build/tarnov}
+    build_hint="build it"
+    display=$root/examples/display
+    data=$root/data
+else
+    me=tarnov-cart
+    usage="tarnov-cart picture out.bin [options]"
+    tarnov=${TARNOV:-$here/tarnov}
+    build_hint="install it beside $me"
+    display=$here/@TARNOV_DISPLAY_FROM_BINDIR@
+    data=       # the installed tarnov finds its own data
+fi
 fail() { echo "$me: $*" >&2; exit 1; }
 
-[ $# -ge 2 ] || { echo "Usage: scripts/make_cart.sh picture out.bin [options]" >&2; exit 1; }
-root=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -ge 2 ] || { echo "Usage: $usage" >&2; exit 1; }
 picture=$1
 out=$2
 shift 2
 
-tarnov=${TARNOV:-$root/build/tarnov}
-[ -x "$tarnov" ] || fail "no tarnov at $tarnov (build it, or name it in TARNOV)"
+[ -x "$tarnov" ] || fail "no tarnov at $tarnov ($build_hint, or name it in TARNOV)"
+[ -f "$display/display.asm" ] || fail "no display program at $display/display.asm"
 command -v dasm >/dev/null || fail "dasm not found (Debian package dasm)"
 [ -f "$picture" ] || fail "no picture $picture"
 
@@ -47,6 +71,7 @@ decimal() {
 mode=3          # tarnov's defaults
 mode_bits=161
 table=0
+lines_per_row=1
 standard=
 options=()
 for arg in "$@"; do
@@ -62,6 +87,7 @@ for arg in "$@"; do
                 m|M) mode=$(decimal "$value") ;;
                 o|O) mode_bits=$(decimal "$value") ;;
                 t|T) table=$(decimal "$value") ;;
+                k|K) lines_per_row=$(decimal "$value"); continue ;;
                 # tarnov runs in a directory of its own: the preview picture's path must not
                 # depend on it.
                 v|V) [ -z "$value" ] || arg=${arg:0:2}$(absolute "$value") ;;
@@ -70,6 +96,9 @@ for arg in "$@"; do
     options+=("$arg")
 done
 [ -n "$standard" ] || { [ "$table" -eq 2 ] && standard=pal || standard=ntsc; }
+[ "$lines_per_row" -ge 1 ] && [ "$lines_per_row" -le 8 ] \
+    || fail "$lines_per_row scanlines per row: the display program shows 1 ... 8"
+[ "$lines_per_row" -eq 1 ] || options+=("-k$lines_per_row")
 
 # In memory, words hold their two rows low byte first, in row order: the same bytes as byte
 # output, so the display reads both alike.
@@ -84,8 +113,10 @@ trap 'rm -rf "$work"' EXIT
 picture=$(absolute "$picture")
 out=$(absolute "$out")
 # The toolkit's data directory and settings, as a conversion in the checkout would see them.
-cp -r "$root/data/tool.dat" "$work"/
-[ ! -f "$root/data/tool.ini" ] || cp "$root/data/tool.ini" "$work"/
+if [ -n "$data" ]; then
+    cp -r "$data/tool.dat" "$work"/
+    [ ! -f "$data/tool.ini" ] || cp "$data/tool.ini" "$work"/
+fi
 
 status=0
 (cd "$work" && "$tarnov" "$picture" picture.asm "${options[@]}" \
@@ -102,16 +133,27 @@ size=${size#Picture size: }
 width=${size%x*}
 rows=${size#*x}
 [ "$rows" -ge 1 ] || fail "the picture has no rows"
-[ "$rows" -le "$area" ] \
-    || fail "the picture has $rows rows, more than the $area picture lines of $frame"
+if [ "$lines_per_row" -eq 1 ]; then
+    [ "$rows" -le "$area" ] \
+        || fail "the picture has $rows rows, more than the $area picture lines of $frame"
+else
+    [ $(( rows * lines_per_row )) -le "$area" ] \
+        || fail "the picture has $rows rows of $lines_per_row scanlines, $(( rows * lines_per_row )) lines," \
+                "more than the $area picture lines of $frame"
+fi
+background=0
+! grep -q '^screen_pfbk' "$work/picture.asm" || background=1
 # A 20-pixel picture gives three tables in every mode, and so does mode 1.
 [ "$width" -eq 40 ] || mode=1
 
 # Assembled in the work directory, so that a failed run leaves no half-made image behind.
-(cd "$work" && dasm "$root/examples/display/display.asm" -f3 -ocart.bin -sdisplay.sym -ldisplay.lst \
-    -DMODE=$mode -DROWS=$rows -DUPSIDE=$upside -DPAL=$pal -DCOLOURS=$colours) \
+(cd "$work" && dasm "$display/display.asm" "-I$display" -f3 -ocart.bin -sdisplay.sym -ldisplay.lst \
+    -DMODE=$mode -DROWS=$rows -DUPSIDE=$upside -DPAL=$pal -DCOLOURS=$colours \
+    -DROWLINES=$lines_per_row -DBACKGROUND=$background) \
     >"$work/dasm.txt" 2>&1 || { cat "$work/dasm.txt" >&2; fail "dasm failed"; }
 bytes=$(stat -c %s "$work/cart.bin")
 [ "$bytes" -eq 4096 ] || fail "dasm wrote $bytes bytes, not a 4 KB cartridge"
 mv "$work/cart.bin" "$out"
-echo "$out: mode $mode, $rows rows, ${standard^^}$( [ $colours -eq 0 ] || echo ', colour table')"
+echo "$out: mode $mode, $rows rows, ${standard^^}$( [ $colours -eq 0 ] || echo ', colour table')$(
+    [ $background -eq 0 ] || echo ', background table')$(
+    [ "$lines_per_row" -eq 1 ] || echo ", $lines_per_row scanlines per row")"

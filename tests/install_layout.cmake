@@ -16,6 +16,8 @@ endforeach()
 if(TWIN)
   list(APPEND expected ${LIBEXEC}/tarnov/tarnov-png)
 endif()
+# The cartridge command and the display program it assembles.
+list(APPEND expected bin/tarnov-cart share/tarnov/examples/display.asm)
 foreach(file IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")

@@ -4,8 +4,14 @@ the same conversion, and that preview shows the picture's playfield worked out f
 white without a colour table; with one (-t1, -t2) in each row's colour, which for the colour
 pictures is exactly a console colour of their palette.
 
-Usage: cartridge_test.py CASE (one of CASES). Needs TARNOV, TARNOV_FIXTURES and
-TARNOV_SOURCE_DIR in the environment; run by ctest.
+With k scanlines per row (-k#) each preview row shows on k screen shot rows; with a background
+table each row's unlit pixels show its background colour. Both come through
+tarnov_stand_in.sh, which leaves -k# out (the tables do not depend on it) and puts the test's
+background table before tarnov's source. The case "installed" runs the tarnov-cart command of
+a fresh install of the build in an empty directory, with the tarnov installed beside it.
+
+Usage: cartridge_test.py CASE (one of CASES). Needs TARNOV, TARNOV_FIXTURES,
+TARNOV_SOURCE_DIR and TARNOV_BUILD_DIR in the environment; run by ctest.
 """
 import os
 import subprocess
@@ -36,9 +42,20 @@ CASES = {
     "colour_pal": ("colour40_pal.pcx", "a2600p", 2, ["-m2", "-t2", "-o111"], "preview.pcx"),
     "colour_pal_mode3": ("colour40_pal.pcx", "a2600p", 3, ["-t2", "-o1", "--pal"], "preview.png"),
     "colour_pal_width20": ("colour20_pal.pcx", "a2600p", 1, ["-T2", "-o225"], "preview.png"),
+    # Scanlines per row: two fill an NTSC frame with 96 rows; three in mode 2 with PAL colours.
+    "rows_twice": ("walk40x96.pcx", "a2600", 3, ["-k2"], "preview.png"),
+    "colour_pal_mode2_thrice": ("colour40_pal.pcx", "a2600p", 2, ["-m2", "-t2", "-k3"], "preview.pcx"),
+    # Background tables: mode 2's exact PF2 store, mode 3 with colours and three lines a row
+    # (its longest lines), mode 1 with two.
+    "background_mode2": ("walk40.pcx", "a2600", 2, ["-m2", "-o1"], "preview.png"),
+    "background_colour_mode3_thrice": ("colour40_ntsc.pcx", "a2600", 3, ["-t1", "-k3", "-o111"],
+                                       "preview.pcx"),
+    "background_width20_twice": ("walk20.pcx", "a2600", 1, ["-k2"], "preview.png"),
+    "installed": ("walk40.pcx", "a2600", 2, ["-m2"], "preview.png"),
 }
 
 VISIBLE = 8            # first colour clock of the 160 visible ones in MAME's screen shot
+STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tarnov_stand_in.sh")
 
 
 def run_mame(mame, system, cart, work):
@@ -95,6 +112,66 @@ def expected_row_colours(picture, mode, options):
     return colours
 
 
+def option_value(options, letter, default):
+    """The value of the last option with this letter, as a number (tarnov reads the digits)."""
+    value = default
+    for option in options:
+        if option[:2].lower() == "-" + letter:
+            digits = "".join(c for c in option[2:] if c.isdigit())
+            value = int(digits or "0")
+    return value
+
+
+def background_table(work, rows, upside_down):
+    """Writes a background table for rows picture rows to work/background.asm; returns each
+    row's background colour, top row first. The colours are the NTSC console colours of the
+    colour pictures' palette entries 1 ... 15 in turn (none of them white or the marker red)."""
+    picture = playfield.fixture("colour40_ntsc.pcx")
+    palette = playfield.palette_of(picture)
+    values = playfield.console_values("ntsc")
+    indices = [1 + row % 15 for row in range(rows)]
+    in_memory = indices[::-1] if upside_down else indices
+    with open(os.path.join(work, "background.asm"), "w") as f:
+        f.write("        ORG $f800\nscreen_pfbk:\n")
+        for start in range(0, rows, 8):
+            f.write("        .byte " + ",".join(f"${values[i]:02x}" for i in in_memory[start:start + 8])
+                    + "\n")
+    return [palette[i] for i in indices]
+
+
+def make_cartridge(case, picture, cart, preview, options, work):
+    """Makes the cartridge of a case: through make_cart.sh, or the installed tarnov-cart."""
+    env = dict(os.environ)
+    if case == "installed":
+        prefix = os.path.join(work, "prefix")
+        install = subprocess.run(["cmake", "--install", os.environ["TARNOV_BUILD_DIR"], "--prefix", prefix],
+                                 capture_output=True, text=True)
+        if install.returncode != 0:
+            playfield.fail(f"cmake --install status {install.returncode}:\n{install.stdout}{install.stderr}")
+        del env["TARNOV"]
+        # An empty directory, and the cartridge and preview named relative to it.
+        here = os.path.join(work, "empty")
+        os.makedirs(here)
+        run = subprocess.run([os.path.join(prefix, "bin", "tarnov-cart"), picture, os.path.basename(cart),
+                              "-v" + os.path.basename(preview)] + options,
+                             cwd=here, env=env, capture_output=True, text=True)
+        for name in (cart, preview):
+            if os.path.exists(os.path.join(here, os.path.basename(name))):
+                os.rename(os.path.join(here, os.path.basename(name)), name)
+    else:
+        if case.startswith("background") or option_value(options, "k", 1) != 1:
+            env.update(TARNOV=STAND_IN, TARNOV_REAL=os.environ["TARNOV"])
+        if case.startswith("background"):
+            env["TARNOV_BACKGROUND_TABLE"] = os.path.join(work, "background.asm")
+        script = os.path.join(os.environ["TARNOV_SOURCE_DIR"], "scripts", "make_cart.sh")
+        run = subprocess.run([script, picture, cart, "-v" + preview] + options,
+                             env=env, capture_output=True, text=True)
+    if run.returncode != 0:
+        playfield.fail(f"the cartridge command's status {run.returncode}:\n{run.stdout}{run.stderr}")
+    if not os.path.exists(cart):
+        playfield.fail("the cartridge command left no cartridge")
+
+
 def read_picture(path):
     """Rows of RGB pixels of a picture."""
     im = Image.open(path).convert("RGB")
@@ -113,16 +190,18 @@ def main():
     colours = expected_row_colours(picture, mode, options)
     expected = playfield.expected_screen(rows, mode, colours or [WHITE] * len(rows))
 
+    lines_per_row = option_value(options, "k", 1)
+    upside_down = option_value(options, "o", 161) & 32 != 0
+
     with tempfile.TemporaryDirectory(prefix="tarnov_cart_") as work:
         cart = os.path.join(work, "picture.bin")
         preview = os.path.join(work, preview_name)
-        script = os.path.join(os.environ["TARNOV_SOURCE_DIR"], "scripts", "make_cart.sh")
-        run = subprocess.run([script, picture, cart, "-v" + preview] + options,
-                             capture_output=True, text=True)
-        if run.returncode != 0:
-            playfield.fail(f"make_cart.sh status {run.returncode}:\n{run.stdout}{run.stderr}")
+        backgrounds = None
+        if sys.argv[1].startswith("background"):
+            backgrounds = background_table(work, len(rows), upside_down)
+        make_cartridge(sys.argv[1], picture, cart, preview, options, work)
         if not os.path.exists(preview):
-            playfield.fail("make_cart.sh left no preview picture")
+            playfield.fail("the cartridge command left no preview picture")
         shown = read_picture(preview)
         shot = run_mame(mame, system, cart, work)
 
@@ -139,7 +218,7 @@ def main():
     if not lit:
         playfield.fail("the screen shot is black")
     top = lit[0]
-    bottom = top + len(rows) + 1
+    bottom = top + len(rows) * lines_per_row + 1
     mark = visible[top][0]
     if bottom >= len(visible):
         playfield.fail(f"the bottom marker line (row {bottom}) is outside the screen shot")
@@ -149,13 +228,21 @@ def main():
     if lit[-1] != bottom:
         playfield.fail(f"lit screen shot rows run from {top} to {lit[-1]}, expected to {bottom}")
 
-    wrong = differences(visible[top + 1:bottom], shown, "shown", "preview")
+    # The preview's background is black: with a background table the unlit pixels show the
+    # row's background colour.
+    want = []
+    for y, row in enumerate(shown):
+        if backgrounds:
+            row = [backgrounds[y] if p == BLACK else p for p in row]
+        want += [row] * lines_per_row
+    wrong = differences(visible[top + 1:bottom], want, "shown", "preview")
     if wrong:
         playfield.fail(f"the screen shot differs from the preview in {len(wrong)} rows:\n"
                        + "\n".join(wrong[:8]))
     in_colour = ", in the rows' colours" if colours else ""
-    print(f"{len(rows)} rows shown as the preview shows them{in_colour}, screen shot rows"
-          f" {top + 1} ... {bottom - 1}")
+    on_background = ", on the rows' backgrounds" if backgrounds else ""
+    print(f"{len(rows)} rows shown as the preview shows them{in_colour}{on_background},"
+          f" {lines_per_row} scanlines each, screen shot rows {top + 1} ... {bottom - 1}")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # scripts/make_cart.sh refuses what it cannot make and says why in one line: pictures taller
 # than a frame's picture area, a missing tarnov, an unknown option of its own, a conversion
-# tarnov refuses. The largest pictures each frame takes are accepted; a colour table chooses
-# its frame unless --pal or --ntsc say otherwise, and a preview lands where its name says.
+# tarnov refuses, scanlines per row outside 1 ... 8 or rows x scanlines over the frame. The
+# largest pictures each frame takes are accepted; a colour table chooses its frame unless --pal
+# or --ntsc say otherwise, and a preview lands where its name says. -k1 works with a tarnov that
+# does not know -k; other -k# run through tarnov_stand_in.sh, a tarnov that leaves -k# out.
 # Needs TARNOV, TARNOV_FIXTURES and TARNOV_SOURCE_DIR in the environment; run by ctest.
 set -uo pipefail
 script=$TARNOV_SOURCE_DIR/scripts/make_cart.sh
@@ -37,6 +39,18 @@ refused "unknown own option" "unknown option --secam" "$pictures/walk40.pcx" --s
 refused "no picture" "no picture $work/none.pcx" "$work/none.pcx"
 TARNOV_RAN=1 refused "tarnov refusing -m4" "tarnov failed with status 11" "$pictures/walk40.pcx" -m4
 grep -q "Unkown playfield mode: 4" "$work/stderr" || { echo "FAIL: tarnov's message not shown"; failed=1; }
+for k in 0 9 -1 ""; do
+    refused "-k$k" "^make_cart.sh: ${k:-0} scanlines per row: the display program shows 1 ... 8$" \
+        "$pictures/walk40.pcx" "-k$k"
+done
+stand_in=$(cd "$(dirname "$0")" && pwd)/tarnov_stand_in.sh
+export TARNOV_REAL=$TARNOV
+TARNOV=$stand_in TARNOV_RAN=1 refused "96 rows of 3 in NTSC" \
+    "^make_cart.sh: the picture has 96 rows of 3 scanlines, 288 lines, more than the 192 picture lines of an NTSC frame$" \
+    "$pictures/walk40x96.pcx" -k3
+TARNOV=$stand_in TARNOV_RAN=1 refused "47 rows of 5 in PAL" \
+    "47 rows of 5 scanlines, 235 lines, more than the 228 picture lines of a PAL frame$" \
+    "$pictures/walk40.pcx" -k5 --pal
 
 for standard in ntsc pal; do
     if ! "$script" "$pictures/full_$standard.pcx" "$work/$standard.bin" "--$standard" >"$work/stdout" 2>"$work/stderr" \
@@ -67,6 +81,11 @@ made "PAL colour table, NTSC frame" "mode 1, 61 rows, NTSC, colour table" "$pict
 made "NTSC colour table, PAL frame" "mode 3, 61 rows, PAL, colour table" "$pictures/colour40_ntsc.pcx" --pal -t1
 made "colour table off again" "mode 3, 61 rows, NTSC" "$pictures/colour40_pal.pcx" -t2 -t0
 TARNOV_RAN=1 refused "tarnov refusing -t3" "tarnov failed with status 12" "$pictures/walk40.pcx" -t3
+made "-k1, not passed on" "mode 3, 47 rows, NTSC" "$pictures/walk40.pcx" -k2 /K1
+TARNOV=$stand_in made "96 rows of 2 fill NTSC" "mode 3, 96 rows, NTSC, 2 scanlines per row" \
+    "$pictures/walk40x96.pcx" -k2
+TARNOV=$stand_in made "8 scanlines per row in PAL" "mode 1, 25 rows, PAL, 8 scanlines per row" \
+    "$pictures/walk20.pcx" -k8 --pal
 # A preview named relative to the current directory, though tarnov runs in one of its own.
 mkdir "$work/here"
 cd "$work/here"
