@@ -30,6 +30,7 @@ inline bool write_line(source_output& out, std::string_view line)
 
 // Writes the blocks of layout in its order from the playfield buffer, which holds height rows of
 // layout.stride bytes; the colour table block, when layout has it, takes the height values of
-// colours. Returns false when a write failed.
+// colours, the background table block those of backgrounds. Returns false when a write failed.
 bool write_source(source_output& out, const convert_options_record& options, const playfield_layout& layout,
-                  const std::uint8_t* playfield, int height, const std::uint8_t* colours = nullptr);
+                  const std::uint8_t* playfield, int height, const std::uint8_t* colours = nullptr,
+                  const std::uint8_t* backgrounds = nullptr);

@@ -59,11 +59,11 @@ TEST(colour_table, rows_without_set_pixels_repeat_the_row_above)
 {
     clear_picture();
     std::vector<std::uint8_t> palette(768, 0);
-    // Colour 1: NTSC $44, colour 2: NTSC $86, as 6-bit components.
+    // Colour 1: NTSC $44, colour 2: NTSC $86.
     const console_palette& ntsc = console_colours(COLOUR_TABLE_NTSC);
     for (int k = 0; k < 3; ++k) {
-        palette[3 + k] = static_cast<std::uint8_t>(ntsc[0x44 >> 1][k] >> 2);
-        palette[6 + k] = static_cast<std::uint8_t>(ntsc[0x86 >> 1][k] >> 2);
+        palette[3 + k] = ntsc[0x44 >> 1][k];
+        palette[6 + k] = ntsc[0x86 >> 1][k];
     }
     paint(2, 3, 3, 1);
     paint(4, 0, 19, 2);
@@ -89,7 +89,7 @@ TEST(colour_table, console_colours_map_to_their_own_values)
     };
     for (const auto& c : cases) {
         const auto& rgb = console_colours(c.table)[c.value >> 1];
-        EXPECT_EQ(console_colour_value(rgb[0] >> 2, rgb[1] >> 2, rgb[2] >> 2, c.table), c.expected)
+        EXPECT_EQ(console_colour_value({rgb[0], rgb[1], rgb[2]}, c.table), c.expected)
             << "table " << c.table << " value " << int(c.value);
     }
 }

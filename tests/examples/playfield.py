@@ -119,14 +119,21 @@ def row_colour_indices(indices, mode, background=0):
     return colours
 
 
+# The value a black row colour ($00, index 0 of the colour pictures) takes on the black
+# background so that it stays visible: the nearest grey at least 20 apart in CIELAB lightness,
+# NTSC (83, 83, 83) and PAL (57, 57, 57) alike.
+VISIBLE_ON_BLACK = 0x04
+
+
 def expected_colours(indices, mode, background, values):
     """The colour table's values, top row first: each row's colour index as a console value,
-    a row without set pixels repeating the row above, 0 above the first set pixel."""
+    a row without set pixels repeating the row above, 0 above the first set pixel; black
+    moves to VISIBLE_ON_BLACK."""
     table = []
     value = 0
     for index in row_colour_indices(indices, mode, background):
         if index is not None:
-            value = values[index]
+            value = values[index] or VISIBLE_ON_BLACK
         table.append(value)
     return table
 
