@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "converter/colour_table.h"
 #include "converter/exit_status.h"
@@ -131,20 +132,22 @@ int tarnov_main(int argc, char** argv)
 
     // One pass over the picture: each row is read once, for the encoder and the colour table.
     source_output out{out_file.stream(), false};
+    // Made only when asked for, so that a run without them builds no console palette.
     const palette_8_bits palette = row_colours ? source_palette(infile, palette_store) : palette_8_bits{};
-    colour_table_rows colours(palette.data(), console_table, options.background, row_colours ? rows : 0,
-                              background_table);
+    std::optional<colour_table_rows> colours;
+    if (row_colours)
+        colours.emplace(palette.data(), console_table, options.background, rows, background_table);
     std::size_t index = 0;
     for (int y = 0; y < rows; ++y) {
         const picture_row row = read_picture_row(screen_driver.get_pixel, y, layout.pixels);
         const row_comment comment = encode_playfield_row(row, layout, options.background, playfield.get(), index);
         if (options.comment)
             write_line(out, comment.view());
-        if (row_colours)
-            colours.add_row(row);
+        if (colours)
+            colours->add_row(row);
     }
-    const std::uint8_t* const colour_values = colour_table ? colours.values().data() : nullptr;
-    const std::uint8_t* const background_values = background_table ? colours.background_values().data() : nullptr;
+    const std::uint8_t* const colour_values = colour_table ? colours->values().data() : nullptr;
+    const std::uint8_t* const background_values = background_table ? colours->background_values().data() : nullptr;
     write_source(out, options, layout, playfield.get(), rows, colour_values, background_values);
 
     // Success only when every byte has reached the file; otherwise the previous output stays.

@@ -19,10 +19,14 @@ constexpr int planes_at = 65;
 // Reads the last 768 bytes of a regular 256-colour PCX file into out; false for any other file.
 bool read_pcx_palette(const char* name, palette_8_bits& out)
 {
-    const int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+    // Only a regular file is opened: opening a pipe would wait for a writer. O_NONBLOCK keeps
+    // it so should the name lead elsewhere by the time it is opened.
+    struct stat info {};
+    if (stat(name, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const int descriptor = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
         return false;
-    struct stat info {};
     std::uint8_t header[header_bytes] = {};
     const bool read =
         fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= header_bytes + palette_bytes &&
