@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "converter/colour_table.h"
 #include "converter/exit_status.h"
@@ -16,6 +17,7 @@
 #include "converter/playfield_blocks.h"
 #include "converter/playfield_encoder.h"
 #include "converter/preview_picture.h"
+#include "converter/source_palette.h"
 #include "converter/source_writer.h"
 #include "converter/usage.h"
 #include "tool/core/diagnostics.h"
@@ -114,8 +116,12 @@ int tarnov_main(int argc, char** argv)
     // The blocks of this run, in output order: the encoder, the colour table, the writer and the
     // preview all walk this one table.
     const bool colour_table = options.colour_table != COLOUR_TABLE_OFF;
+    const bool background_table = options.background_table;
+    const bool row_colours = colour_table || background_table;
     const playfield_layout layout = playfield_layout_for(playfield_stride(width, options.playfield_mode),
-                                                         options.playfield_mode, colour_table);
+                                                         options.playfield_mode, colour_table, background_table);
+    // A background table without -t takes the NTSC colours.
+    const int console_table = colour_table ? options.colour_table : COLOUR_TABLE_NTSC;
 
     // A picture whose y_max lies below y_min has no rows: its source holds the labels only.
     const int rows = height > 0 ? height : 0;
@@ -130,18 +136,23 @@ int tarnov_main(int argc, char** argv)
 
     // One pass over the picture: each row is read once, for the encoder and the colour table.
     source_output out{out_file.stream(), false};
-    colour_table_rows colours(palette_store, options.colour_table, options.background, colour_table ? rows : 0);
+    // Made only when asked for, so that a run without them builds no console palette.
+    const palette_8_bits palette = row_colours ? source_palette(infile, palette_store) : palette_8_bits{};
+    std::optional<colour_table_rows> colours;
+    if (row_colours)
+        colours.emplace(palette.data(), console_table, options.background, rows, background_table);
     std::size_t index = 0;
     for (int y = 0; y < rows; ++y) {
         const picture_row row = read_picture_row(screen_driver.get_pixel, y, layout.pixels);
         const row_comment comment = encode_playfield_row(row, layout, options.background, playfield.get(), index);
         if (options.comment)
             write_line(out, comment.view());
-        if (colour_table)
-            colours.add_row(row);
+        if (colours)
+            colours->add_row(row);
     }
-    const std::uint8_t* const colour_values = colour_table ? colours.values().data() : nullptr;
-    write_source(out, options, layout, playfield.get(), rows, colour_values);
+    const std::uint8_t* const colour_values = colour_table ? colours->values().data() : nullptr;
+    const std::uint8_t* const background_values = background_table ? colours->background_values().data() : nullptr;
+    write_source(out, options, layout, playfield.get(), rows, colour_values, background_values);
 
     // Success only when every byte has reached the file; otherwise the previous output stays.
     if (!out_file.finish(out.failed))
@@ -152,7 +163,7 @@ int tarnov_main(int argc, char** argv)
         std::fflush(stdout);
     }
     if (!options.preview_file.empty()) {
-        const preview_source shown{playfield.get(), rows, colour_values, options.colour_table,
+        const preview_source shown{playfield.get(), rows, colour_values, console_table, background_values,
                                    options.scanlines_per_row};
         switch (write_preview(preview, layout, shown)) {
         case preview_result::written:

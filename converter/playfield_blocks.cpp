@@ -19,8 +19,10 @@ constexpr pixel_group at(pixel_group group, int first_x)
 }
 
 // Each playfield block starts its own 256-byte page from $fa00 on; the colour table takes the
-// page below, so that the addresses rise through the file (DASM refuses an ORG below the
-// current address).
+// page below and the background table the page below that, whether or not a colour table is
+// written (the display program finds it there), so that the addresses rise through the file
+// (DASM refuses an ORG below the current address).
+constexpr playfield_block background_block{"bk", 0xf800, background_column, -1, false, {}};
 constexpr playfield_block colour_block{"col", 0xf900, colour_column, -1, false, {}};
 
 constexpr playfield_block left_half[3] = {
@@ -43,10 +45,12 @@ constexpr playfield_block double_right[3] = {
 
 }  // namespace
 
-playfield_layout playfield_layout_for(int stride, int playfield_mode, bool colour_table)
+playfield_layout playfield_layout_for(int stride, int playfield_mode, bool colour_table, bool background_table)
 {
     playfield_layout layout;
     const auto add = [&layout](const playfield_block& block) { layout.blocks[layout.count++] = block; };
+    if (background_table)
+        add(background_block);
     if (colour_table)
         add(colour_block);
     for (const playfield_block& block : left_half)

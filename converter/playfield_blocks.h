@@ -15,20 +15,21 @@ struct pixel_group {
     int step = 0;    // +1: bits rise from left to right, -1: they fall
 };
 
-// Value of playfield_block::row_byte for the colour table, whose values lie beside the
-// playfield buffer, one per row.
+// Values of playfield_block::row_byte for the colour table and the background table, whose
+// values lie beside the playfield buffer, one per row.
 inline constexpr int colour_column = -1;
+inline constexpr int background_column = -2;
 
 struct playfield_block {
     const char* suffix = "";      // label: name_prefix + suffix + name_post
     int org = 0;                  // address of the block's ORG line
-    int row_byte = 0;             // byte of each row in the playfield buffer, or colour_column
-    int pf_register = 0;          // 0, 1, 2 for PF0, PF1, PF2; -1 for the colour table
+    int row_byte = 0;             // byte of each row in the playfield buffer, or a table's column
+    int pf_register = 0;          // 0, 1, 2 for PF0, PF1, PF2; -1 for the colour tables
     bool right_half = false;      // bytes of the right playfield half
     pixel_group pixels;
 };
 
-inline constexpr int max_playfield_blocks = 7;
+inline constexpr int max_playfield_blocks = 8;
 
 // The blocks of one picture layout, in output order.
 struct playfield_layout {
@@ -39,5 +40,7 @@ struct playfield_layout {
 };
 
 // The layout for a playfield stride (3: left half only; 6: both halves, the right half as
-// playfield_mode stores it) and whether the colour table block comes first.
-playfield_layout playfield_layout_for(int stride, int playfield_mode, bool colour_table = false);
+// playfield_mode stores it) and whether the background table and the colour table blocks come
+// first, in this order.
+playfield_layout playfield_layout_for(int stride, int playfield_mode, bool colour_table = false,
+                                      bool background_table = false);

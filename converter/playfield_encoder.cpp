@@ -8,8 +8,9 @@
 
 namespace {
 
-// The colour table is the one block of a layout without pixels: the others fill the comment.
-static_assert(max_row_comment >= 2 + 8 * (max_playfield_blocks - 1));
+// The colour and background tables are the blocks of a layout without pixels: the others fill
+// the comment.
+static_assert(max_row_comment >= 2 + 8 * (max_playfield_blocks - 2));
 
 }  // namespace
 
@@ -43,7 +44,7 @@ row_comment encode_playfield_row(const picture_row& row, const playfield_layout&
         const playfield_block& block = layout.blocks[static_cast<std::size_t>(b)];
         const pixel_group& group = block.pixels;
         if (group.count == 0)
-            continue;  // the colour table has no pixels of its own
+            continue;  // the colour tables have no pixels of their own
         // Pixel k of the group sets bit first_bit + step x k; the comment shows the group's
         // pixels in reading order, a PF0 group of four pixels followed by four zeros.
         unsigned value = 0;

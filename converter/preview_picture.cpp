@@ -23,7 +23,7 @@ void preview_palette(const preview_source& source, std::uint8_t* palette)
 {
     std::fill(palette, palette + 768, 0);
     std::fill(palette + preview_white * 3, palette + preview_white * 3 + 3, 255);
-    if (source.colours == nullptr)
+    if (source.colours == nullptr && source.backgrounds == nullptr)
         return;
     const console_palette& colours = console_colours(source.colour_table);
     for (int i = 0; i < console_colour_count; ++i)
@@ -65,9 +65,12 @@ preview_result write_preview(const char* name, const playfield_layout& layout, c
         const std::uint8_t colour = source.colours != nullptr
                                         ? static_cast<std::uint8_t>(preview_colour_base + (source.colours[y] >> 1))
                                         : preview_white;
+        const std::uint8_t background =
+            source.backgrounds != nullptr ? static_cast<std::uint8_t>(preview_colour_base + (source.backgrounds[y] >> 1))
+                                          : preview_background;
         std::uint8_t* line = pixels.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(repeat) * preview_width;
         for (int k = 0; k < 40; ++k)
-            std::memset(line + k * pixels_per_bit, bits[static_cast<std::size_t>(k)] ? colour : preview_background,
+            std::memset(line + k * pixels_per_bit, bits[static_cast<std::size_t>(k)] ? colour : background,
                         pixels_per_bit);
         for (int copy = 1; copy < repeat; ++copy)
             std::memcpy(line + static_cast<std::size_t>(copy) * preview_width, line, preview_width);

@@ -29,7 +29,8 @@ struct preview_source {
     int rows = 0;
     const std::uint8_t* colours = nullptr;  // one console colour value per row, or null (white)
     int colour_table = 0;                   // whose colours the values are
-    int scanlines_per_row = 1;              // preview lines of each row, 1 ... 8
+    const std::uint8_t* backgrounds = nullptr;  // one console colour value per row, or null (black)
+    int scanlines_per_row = 1;                  // preview lines of each row, 1 ... 8
 };
 
 enum class preview_result { written, no_rows, no_memory, not_written };
@@ -37,10 +38,10 @@ enum class preview_result { written, no_rows, no_memory, not_written };
 // Makes the preview of the playfield buffer, preview_width x (rows x scanlines_per_row) palette
 // indices (each row shown on scanlines_per_row lines), from layout's blocks and writes it to the
 // file: PNG when the name ends in ".png" (any letter case), PCX otherwise. Playfield pixels in
-// the row's console colour (white without colour table), the rest black. A file this call
-// created is removed again when it could not be written whole. Returns written; no_rows for a
-// picture without rows; no_memory when the pixels cannot be held; not_written when the file is
-// not made or not written whole.
+// the row's console colour (white without colour table), the rest in the row's background
+// colour (black without background table). A file this call created is removed again when it
+// could not be written whole. Returns written; no_rows for a picture without rows; no_memory
+// when the pixels cannot be held; not_written when the file is not made or not written whole.
 [[nodiscard]] preview_result write_preview(const char* name, const playfield_layout& layout,
                                            const preview_source& source);
 

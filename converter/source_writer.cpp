@@ -105,7 +105,8 @@ std::size_t table_bytes(const convert_options_record& options, int height)
 }
 
 bool write_source(source_output& out, const convert_options_record& options, const playfield_layout& layout,
-                  const std::uint8_t* playfield, int height, const std::uint8_t* colours)
+                  const std::uint8_t* playfield, int height, const std::uint8_t* colours,
+                  const std::uint8_t* backgrounds)
 {
     const int bits = options.mode_bits & 255;
     const bool binary = (bits & MODE_BINARY) != 0;
@@ -157,8 +158,9 @@ bool write_source(source_output& out, const convert_options_record& options, con
 
         // The block's bytes lie step bytes apart from first on; they are visited top down for
         // correct output, bottom up for upside down output.
-        const bool colour_block = block.row_byte == colour_column;
-        const std::uint8_t* const source = colour_block ? colours : playfield;
+        const bool colour_block = block.row_byte == colour_column || block.row_byte == background_column;
+        const std::uint8_t* const source =
+            block.row_byte == colour_column ? colours : (block.row_byte == background_column ? backgrounds : playfield);
         const auto step = static_cast<std::ptrdiff_t>(colour_block ? 1 : layout.stride);
         const auto first = static_cast<std::ptrdiff_t>(colour_block ? 0 : block.row_byte);
         std::ptrdiff_t offset = upside_down ? first + (static_cast<std::ptrdiff_t>(rows) - 1) * step : first;

@@ -37,10 +37,12 @@ inline constexpr std::size_t page_bytes = 256;
 
 // Writes the blocks of layout in its order from the playfield buffer, which holds height rows of
 // layout.stride bytes; the colour table block, when layout has it, takes the height values of
-// colours. With the height constant (options.height_constant) the lines <name>height = height
-// and, when -k was given, <name>lines = height x scanlines per row come first; with the page
-// guard (options.page_guard, not with ORG lines) each table is preceded by the lines that move
-// it to the next page when it would cross one (or start it on a page when it is longer than
-// one); with padding a 0 value follows each table. Returns false when a write failed.
+// colours, the background table block those of backgrounds. With the height constant
+// (options.height_constant) the lines <name>height = height and, when -k was given,
+// <name>lines = height x scanlines per row come first; with the page guard (options.page_guard,
+// not with ORG lines) each table is preceded by the lines that move it to the next page when it
+// would cross one (or start it on a page when it is longer than one); with padding a 0 value
+// follows each table. Returns false when a write failed.
 bool write_source(source_output& out, const convert_options_record& options, const playfield_layout& layout,
-                  const std::uint8_t* playfield, int height, const std::uint8_t* colours = nullptr);
+                  const std::uint8_t* playfield, int height, const std::uint8_t* colours = nullptr,
+                  const std::uint8_t* backgrounds = nullptr);

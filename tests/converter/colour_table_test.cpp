@@ -1,5 +1,5 @@
-// The colour table: each row's colour, rows without set pixels, and the match against the
-// console's colours.
+// The row colour tables: each row's colour, rows without set pixels, the match against the
+// console's colours, the background table, the mean of source colours and the visibility mend.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,9 @@
 #include "converter/colour_table.h"
 #include "converter/console_palettes.h"
 #include "converter/options.h"
+#include "converter/source_palette.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -59,11 +62,11 @@ TEST(colour_table, rows_without_set_pixels_repeat_the_row_above)
 {
     clear_picture();
     std::vector<std::uint8_t> palette(768, 0);
-    // Colour 1: NTSC $44, colour 2: NTSC $86, as 6-bit components.
+    // Colour 1: NTSC $44, colour 2: NTSC $86.
     const console_palette& ntsc = console_colours(COLOUR_TABLE_NTSC);
     for (int k = 0; k < 3; ++k) {
-        palette[3 + k] = static_cast<std::uint8_t>(ntsc[0x44 >> 1][k] >> 2);
-        palette[6 + k] = static_cast<std::uint8_t>(ntsc[0x86 >> 1][k] >> 2);
+        palette[3 + k] = ntsc[0x44 >> 1][k];
+        palette[6 + k] = ntsc[0x86 >> 1][k];
     }
     paint(2, 3, 3, 1);
     paint(4, 0, 19, 2);
@@ -89,9 +92,149 @@ TEST(colour_table, console_colours_map_to_their_own_values)
     };
     for (const auto& c : cases) {
         const auto& rgb = console_colours(c.table)[c.value >> 1];
-        EXPECT_EQ(console_colour_value(rgb[0] >> 2, rgb[1] >> 2, rgb[2] >> 2, c.table), c.expected)
+        EXPECT_EQ(console_colour_value({rgb[0], rgb[1], rgb[2]}, c.table), c.expected)
             << "table " << c.table << " value " << int(c.value);
     }
+}
+
+// Colours that are not console colours go to the one that looks nearest (CIEDE2000; the
+// values as scikit-image picks them, tests/fixtures/artwork/colour_picks.txt), neutral ones to
+// a grey: the toolkit's palette search gave $3a (salmon) for red, $50 (magenta) for grey 64 and
+// $60 (violet) for slate grey.
+TEST(colour_table, colours_go_to_the_console_colour_that_looks_nearest)
+{
+    const struct {
+        rgb_colour colour;
+        int table;
+        std::uint8_t expected;
+    } cases[] = {
+        {{255, 0, 0}, COLOUR_TABLE_NTSC, 0x36},     {{0, 255, 0}, COLOUR_TABLE_NTSC, 0xda},
+        {{0, 0, 255}, COLOUR_TABLE_NTSC, 0x74},     {{64, 64, 64}, COLOUR_TABLE_NTSC, 0x04},
+        {{192, 192, 192}, COLOUR_TABLE_NTSC, 0x0a}, {{255, 0, 0}, COLOUR_TABLE_PAL, 0x68},
+        {{211, 211, 211}, COLOUR_TABLE_PAL, 0x0c},  {{32, 32, 32}, COLOUR_TABLE_PAL, 0x02},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(console_colour_value(c.colour, c.table), c.expected)
+            << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b) << " table " << c.table;
+    // Slate grey is a blue-grey, not a violet: its hue stays near blue.
+    const std::uint8_t slate = console_colour_value({112, 128, 144}, COLOUR_TABLE_NTSC);
+    EXPECT_NE(slate >> 4, 0x6) << int(slate);
+}
+
+// An 8 x 1 picture for the tables: pixel x has colour index row[x].
+picture_row row_of(std::initializer_list<int> indices)
+{
+    picture_row row;
+    for (int index : indices)
+        row.pixels[static_cast<std::size_t>(row.count++)] = static_cast<std::uint8_t>(index);
+    return row;
+}
+
+// Palette of the mend and background tests: 0 black, 1 NTSC $44, 2 white, 3 NTSC $02.
+std::vector<std::uint8_t> table_palette()
+{
+    std::vector<std::uint8_t> palette(768, 0);
+    const console_palette& ntsc = console_colours(COLOUR_TABLE_NTSC);
+    for (int k = 0; k < 3; ++k) {
+        palette[3 + k] = ntsc[0x44 >> 1][k];
+        palette[6 + k] = 255;
+        palette[9 + k] = ntsc[0x02 >> 1][k];
+    }
+    return palette;
+}
+
+// The background table holds the background index's colour in rows that have background
+// pixels and repeats the row above in the others; a row colour that is its background's colour
+// moves to the nearest colour 20 or more apart in lightness (black to $04, white to $0a);
+// without a background table the background is black.
+TEST(colour_table, background_table_and_the_mend_of_rows_that_would_vanish)
+{
+    const std::vector<std::uint8_t> palette = table_palette();
+    {
+        colour_table_rows table(palette.data(), COLOUR_TABLE_NTSC, 2, 5, true);
+        table.add_row(row_of({0, 0, 0, 2}));  // black on white
+        table.add_row(row_of({1, 1, 1, 1}));  // no background pixels: white above
+        table.add_row(row_of({2, 2, 2, 2}));  // nothing set: the colour above
+        table.add_row(row_of({2, 2, 2, 2, 2, 2, 2, 2}));
+        table.add_row(row_of({3, 2}));        // $02 on white
+        EXPECT_EQ(table.values(), (std::vector<std::uint8_t>{0x00, 0x44, 0x44, 0x44, 0x02}));
+        EXPECT_EQ(table.background_values(), (std::vector<std::uint8_t>{0x0e, 0x0e, 0x0e, 0x0e, 0x0e}));
+    }
+    {
+        colour_table_rows table(palette.data(), COLOUR_TABLE_NTSC, 0, 4, true);
+        table.add_row(row_of({1, 1}));        // no background pixels yet: black
+        table.add_row(row_of({0, 2, 2}));     // white on black
+        table.add_row(row_of({0, 0, 0, 3}));  // $02 on black: 11 apart in CIEDE2000, kept
+        EXPECT_EQ(table.values(), (std::vector<std::uint8_t>{0x44, 0x0e, 0x02}));
+        EXPECT_EQ(table.background_values(), (std::vector<std::uint8_t>{0x00, 0x00, 0x00}));
+    }
+    {
+        // Black on black, and white on white (background 0 given white by the palette).
+        colour_table_rows on_black(palette.data(), COLOUR_TABLE_NTSC, 2, 1);
+        on_black.add_row(row_of({0, 2}));
+        EXPECT_EQ(on_black.values(), (std::vector<std::uint8_t>{0x04}));
+        EXPECT_TRUE(on_black.background_values().empty());
+        std::vector<std::uint8_t> white_first = palette;
+        std::fill(white_first.begin(), white_first.begin() + 3, 255);
+        colour_table_rows on_white(white_first.data(), COLOUR_TABLE_NTSC, 0, 1, true);
+        on_white.add_row(row_of({2, 0}));
+        EXPECT_EQ(on_white.values(), (std::vector<std::uint8_t>{0x0a}));
+        EXPECT_EQ(on_white.background_values(), (std::vector<std::uint8_t>{0x0e}));
+    }
+}
+
+// Art with source colours: each side's mean in linear light, weighted by alpha. Black and white
+// in equal parts are (188, 188, 188), NTSC $0a; averaged as sRGB values they would be 128.
+TEST(colour_table, source_colours_are_averaged_in_linear_light)
+{
+    const std::vector<std::uint8_t> palette(768, 0);
+    const rgba_pixel black{0, 0, 0, 255};
+    const rgba_pixel white{255, 255, 255, 255};
+    const rgba_pixel red{255, 0, 0, 255};
+    const rgba_pixel blue{0, 0, 255, 255};
+    const rgba_pixel clear{0, 255, 0, 0};
+    colour_table_rows table(palette.data(), COLOUR_TABLE_NTSC, 0, 4, true);
+    const std::vector<rgba_pixel> first = {black, white, red, red, white, black};
+    table.add_row(row_of({1, 1, 0, 0, 1, 1}), first);
+    // Transparent pixels weigh nothing: a background of them alone repeats the row above.
+    const std::vector<rgba_pixel> second = {white, clear, white, clear};
+    table.add_row(row_of({1, 0, 1, 0}), second);
+    // Only the pixels of the row read count, however many colours are given.
+    const std::vector<rgba_pixel> third = {blue, blue, white};
+    table.add_row(row_of({1, 1}), third);
+    EXPECT_EQ(table.values(), (std::vector<std::uint8_t>{0x0a, 0x0e, 0x74}));
+    EXPECT_EQ(table.background_values(), (std::vector<std::uint8_t>{0x36, 0x36, 0x36}));
+}
+
+// The 8-bit values of a 256-colour PCX file's palette are taken where the toolkit's 6-bit copy
+// is theirs divided by 4; elsewhere, and for other files, the 6-bit values widened.
+TEST(source_palette, the_files_8_bit_palette_where_the_store_agrees)
+{
+    temp_dir work;
+    ASSERT_TRUE(work.made());
+    std::vector<std::uint8_t> store(768, 0);
+    std::vector<std::uint8_t> file(128 + 10 + 768, 0);
+    file[0] = 10;
+    file[3] = 8;
+    file[65] = 1;
+    std::uint8_t* palette = file.data() + file.size() - 768;
+    palette[0] = 75;  // entry 0 red: 75, stored 18
+    store[0] = 18;
+    palette[3] = 75;  // entry 1 red: stored 40, not 75 / 4
+    store[3] = 40;
+    store[6] = 63;    // entry 2 red: the file says 0
+    const std::string name = work.path() + "/p.pcx";
+    write_bytes(name, file);
+    const palette_8_bits got = source_palette(name.c_str(), store.data());
+    EXPECT_EQ(got[0], 75);
+    EXPECT_EQ(got[3], 162);
+    EXPECT_EQ(got[6], 255);
+    EXPECT_EQ(widen_palette(store.data())[0], 73);
+    // Another kind of file: widened only.
+    file[65] = 3;
+    write_bytes(name, file);
+    EXPECT_EQ(source_palette(name.c_str(), store.data())[0], 73);
+    EXPECT_EQ(source_palette((work.path() + "/none.pcx").c_str(), store.data())[0], 73);
 }
 
 // Known entries of MAME's tables, as its snapshots show them.

@@ -5,7 +5,8 @@ white without a colour table; with one (-t1, -t2) in each row's colour, which fo
 pictures is exactly a console colour of their palette.
 
 With k scanlines per row (-k#) each preview row shows on k screen shot rows; with a background
-table each row's unlit pixels show its background colour. Both come through
+table each row's unlit pixels show its background colour. tarnov's own table (-u) shows in its
+preview, which is then worked out with the rows' backgrounds. Both come through
 tarnov_stand_in.sh, which leaves -k# out (the tables do not depend on it) and puts the test's
 background table before tarnov's source. The case "installed" runs the tarnov-cart command of
 a fresh install of the build in an empty directory, with the tarnov installed beside it.
@@ -52,6 +53,8 @@ CASES = {
                                        "preview.pcx"),
     "background_width20_twice": ("walk20.pcx", "a2600", 1, ["-k2"], "preview.png"),
     "installed": ("walk40.pcx", "a2600", 2, ["-m2"], "preview.png"),
+    # tarnov's own background table: colour 3 as background, so colour 0 (black) is set.
+    "colour_ntsc_own_background": ("colour40_ntsc.pcx", "a2600", 3, ["-t1", "-u", "-b3"], "preview.png"),
 }
 
 VISIBLE = 8            # first colour clock of the 160 visible ones in MAME's screen shot
@@ -110,6 +113,26 @@ def expected_row_colours(picture, mode, options):
             colour = palette[index]
         colours.append(colour)
     return colours
+
+
+def expected_on_background(picture, mode, background):
+    """The screen of a conversion with -t1 -u -b#: each row's playfield in its colour on its
+    background, both worked out from the picture's indices (playfield.expected_colours and
+    expected_backgrounds), a black row colour on black shown as NTSC $04."""
+    indices = playfield.indices_of(picture)
+    palette = playfield.palette_of(picture)
+    values = playfield.console_values("ntsc")
+    colour_of = {value: palette[index] for index, value in values.items()}
+    colour_of[playfield.VISIBLE_ON_BLACK] = (83, 83, 83)
+    backgrounds = playfield.expected_backgrounds(indices, mode, background, values)
+    colours = playfield.expected_colours(indices, mode, background, values, backgrounds)
+    shown = playfield.shown_mode(len(indices[0]), mode)
+    screen = []
+    for row, colour, back in zip(indices, colours, backgrounds):
+        pixels = row[:20] * 2 if shown == 1 else row
+        screen.append([colour_of[colour] if pixels[x // 4] != background else colour_of[back]
+                       for x in range(160)])
+    return screen
 
 
 def option_value(options, letter, default):
@@ -189,6 +212,9 @@ def main():
     rows = playfield.pixels_on(picture)
     colours = expected_row_colours(picture, mode, options)
     expected = playfield.expected_screen(rows, mode, colours or [WHITE] * len(rows))
+    own_background = "-u" in options
+    if own_background:
+        expected = expected_on_background(picture, mode, option_value(options, "b", 0))
 
     lines_per_row = option_value(options, "k", 1)
     upside_down = option_value(options, "o", 161) & 32 != 0
@@ -240,7 +266,7 @@ def main():
         playfield.fail(f"the screen shot differs from the preview in {len(wrong)} rows:\n"
                        + "\n".join(wrong[:8]))
     in_colour = ", in the rows' colours" if colours else ""
-    on_background = ", on the rows' backgrounds" if backgrounds else ""
+    on_background = ", on the rows' backgrounds" if backgrounds or own_background else ""
     print(f"{len(rows)} rows shown as the preview shows them{in_colour}{on_background},"
           f" {lines_per_row} scanlines each, screen shot rows {top + 1} ... {bottom - 1}")
 

@@ -3,7 +3,8 @@ both row orders, with and without ORG lines, the bytes at every label of DASM's 
 listing equal the tables worked out from the picture's pixels. With an NTSC or PAL colour table
 (-t1, -t2) the colour table comes first (at $f900 with ORG lines) and holds the console values
 of the rows' colours, worked out from the pictures' colour indices and the console values
-their palette entries are (tests/fixtures/examples/colour_values.txt).
+their palette entries are (tests/fixtures/examples/colour_values.txt); with a background table
+(-u) as well, that table comes before it (at $f800) and holds the background index's value.
 
 Needs TARNOV (the program) and TARNOV_FIXTURES in the environment; run by ctest.
 """
@@ -54,7 +55,7 @@ def assemble(work, source_name, with_org):
 
 
 def check(case, work, picture, mode, words, binary, upside_down, per_line, with_org,
-          comments, background, colour_table):
+          comments, background, colour_table, background_table):
     mode_bits = (128 if binary else 0) | (64 if words else 0) | (32 if upside_down else 0) | per_line
     args = [TARNOV, picture, "out.asm", f"-m{mode}", f"-o{mode_bits}",
             "-d.word" if words else "-d.byte"]
@@ -62,6 +63,7 @@ def check(case, work, picture, mode, words, binary, upside_down, per_line, with_
     args += ["-c"] if comments else []
     args += [f"-b{background}"] if background else []
     args += [f"-t{colour_table}"] if colour_table else []
+    args += ["-u"] if background_table else []
     run = subprocess.run(args, cwd=work, capture_output=True)
     if run.returncode != 0:
         playfield.fail(f"{case}: tarnov status {run.returncode}: {run.stdout!r}")
@@ -70,10 +72,13 @@ def check(case, work, picture, mode, words, binary, upside_down, per_line, with_
     indices = playfield.indices_of(picture)
     rows = [[index != background for index in row] for row in indices]
     colours = None
+    backgrounds = None
     if colour_table:
         values = playfield.console_values(("ntsc", "pal")[colour_table - 1])
-        colours = playfield.expected_colours(indices, mode, background, values)
-    tables = playfield.expected_tables(rows, mode, upside_down, words, colours)
+        if background_table:
+            backgrounds = playfield.expected_backgrounds(indices, mode, background, values)
+        colours = playfield.expected_colours(indices, mode, background, values, backgrounds)
+    tables = playfield.expected_tables(rows, mode, upside_down, words, colours, backgrounds)
     wanted = {"screen_pf" + suffix for suffix, _, _ in tables}
     if set(symbols) != wanted:
         playfield.fail(f"{case}: symbols {sorted(symbols)}, expected {sorted(wanted)}")
@@ -112,13 +117,16 @@ def main():
             comments = count % 2 == 0
             # Colour 3 as background in some runs: colour 0 then counts as on.
             background = 3 if count % 5 == 0 else 0
+            # A background table (-u) in some runs with a colour table.
+            background_table = colour_table != 0 and count % 4 == 1
             case = (f"{name} -m{mode}{f' -t{colour_table}' if colour_table else ''}"
                     f" {'word' if words else 'byte'} {'binary' if binary else 'hex'}"
                     f" {'upside down' if upside_down else 'top down'} {per_line} per line"
                     f"{' ORG' if with_org else ''}{' comments' if comments else ''}"
-                    f"{f' background {background}' if background else ''}")
+                    f"{f' background {background}' if background else ''}"
+                    f"{' background table' if background_table else ''}")
             check(case, work, playfield.fixture(name), mode, words, binary, upside_down, per_line,
-                  with_org, comments, background, colour_table)
+                  with_org, comments, background, colour_table, background_table)
     print(f"{count} conversions assembled and checked")
 
 

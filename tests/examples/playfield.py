@@ -119,14 +119,36 @@ def row_colour_indices(indices, mode, background=0):
     return colours
 
 
-def expected_colours(indices, mode, background, values):
+# The value a black row colour ($00, index 0 of the colour pictures) takes on the black
+# background so that it stays visible: the nearest grey at least 20 apart in CIELAB lightness,
+# NTSC (83, 83, 83) and PAL (57, 57, 57) alike.
+VISIBLE_ON_BLACK = 0x04
+
+
+def expected_colours(indices, mode, background, values, backgrounds=None):
     """The colour table's values, top row first: each row's colour index as a console value,
-    a row without set pixels repeating the row above, 0 above the first set pixel."""
+    a row without set pixels repeating the row above, 0 above the first set pixel; black on a
+    black background (the row's value in backgrounds, black without them) moves to
+    VISIBLE_ON_BLACK."""
     table = []
     value = 0
-    for index in row_colour_indices(indices, mode, background):
+    for y, index in enumerate(row_colour_indices(indices, mode, background)):
         if index is not None:
-            value = values[index]
+            on_black = backgrounds is None or backgrounds[y] == 0
+            value = values[index] or (VISIBLE_ON_BLACK if on_black else 0)
+        table.append(value)
+    return table
+
+
+def expected_backgrounds(indices, mode, background, values):
+    """The background table's values, top row first: the background index's console value in
+    each row that shows a pixel of it, the row above's in the others, 0 above the first."""
+    shown = 20 if shown_mode(len(indices[0]), mode) == 1 else 40
+    table = []
+    value = 0
+    for row in indices:
+        if background in row[:shown]:
+            value = values[background]
         table.append(value)
     return table
 
@@ -140,12 +162,15 @@ def in_memory(data, upside_down, words):
     return bytes(data)
 
 
-def expected_tables(rows, mode, upside_down, words, colours=None):
+def expected_tables(rows, mode, upside_down, words, colours=None, backgrounds=None):
     """[(label suffix, page, bytes)] as the tables stand in memory; with colours (the colour
-    table's values, top row first) the colour table first."""
+    table's values, top row first) the colour table first, and before it, with backgrounds,
+    the background table."""
     mode = shown_mode(len(rows[0]) if rows else 20, mode)
     encoded = [register_bytes(row, mode) for row in rows]
     tables = []
+    if backgrounds is not None:
+        tables.append(("bk", 0xf8, in_memory(backgrounds, upside_down, words)))
     if colours is not None:
         tables.append(("col", 0xf9, in_memory(colours, upside_down, words)))
     for suffix, page, half, register in BLOCKS[mode]:
