@@ -179,7 +179,7 @@ std::string picture_load_reason(const char* name, int code)
     if (code == PICTURE_TOO_MANY_COLORS)
         return "";
     if (code == TOOL_NO_VESA_MODE_ACTIVE)
-        return "No graphics screen to draw it on.\n";
+        return "No graphics mode could be set to draw it on.\n";
     if (code == GENERIC_MEMORY_NOT_AVAILABLE)
         return "Not enough memory to decode it.\n";
 
