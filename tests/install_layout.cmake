@@ -14,6 +14,7 @@ foreach(picture screen reboot config read write ok not_ok up down left right dup
 endforeach()
 # The cartridge command and the display program it assembles.
 list(APPEND expected bin/tarnov-cart share/tarnov/examples/display.asm)
+list(APPEND expected share/man/man1/tarnov.1)
 foreach(file IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
