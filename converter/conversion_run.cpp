@@ -11,6 +11,7 @@
 
 #include "converter/colour_table.h"
 #include "converter/exit_status.h"
+#include "converter/load_reason.h"
 #include "converter/options.h"
 #include "converter/output_file.h"
 #include "converter/picture_load.h"
@@ -66,11 +67,19 @@ int stop_late(run_stop stop, value_types... values)
 
 int tarnov_main(int argc, char** argv)
 {
-    std::printf("\nCall of");
-    for (int i = 0; i < argc; ++i)
-        std::printf(" %s", argv[i]);
-    std::printf("\n");
-    std::fflush(stdout);
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tarnov %s\n", TARNOV_VERSION);
+        std::fflush(stdout);
+        return exit_status_value(run_stop::converted);
+    }
+    // -q leaves out every line but errors and warnings, the echo of the command line first.
+    if (argc <= 3 || !quiet_requested(argv)) {
+        std::printf("\nCall of");
+        for (int i = 0; i < argc; ++i)
+            std::printf(" %s", argv[i]);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
 
     if (argc < 3) {
         print_usage();
@@ -89,6 +98,7 @@ int tarnov_main(int argc, char** argv)
     if (!options.preview_file.empty() && (same_file(preview, infile) || same_file(preview, outfile)))
         return report_stop(run_stop::preview_name_taken, preview);
 
+    diagnostics.quiet = options.quiet;
     tool_log_init();
     tool_init();
     if (diagnostics.init_error == TOOL_INIT_ERROR)
@@ -102,11 +112,16 @@ int tarnov_main(int argc, char** argv)
 
     int width = 0;
     int height = 0;
-    if (const int loaded = picture_load(infile, width, height); loaded != 0)
-        return stop_late_printing(run_stop::picture_not_loaded, picture_load_message(loaded), infile);
+    if (const int loaded = picture_load(infile, width, height); loaded != 0) {
+        const int status = stop_late_printing(run_stop::picture_not_loaded, picture_load_message(loaded), infile);
+        print_stop_message(picture_load_reason(infile, loaded).c_str());
+        return status;
+    }
 
-    std::printf("\nPicture size: %ix%i", width, height);
-    std::fflush(stdout);
+    if (!options.quiet) {
+        std::printf("\nPicture size: %ix%i", width, height);
+        std::fflush(stdout);
+    }
 
     if (width != 20 && width != 40)
         return stop_late(run_stop::wrong_width, width);
@@ -131,8 +146,11 @@ int tarnov_main(int argc, char** argv)
         return stop_late(run_stop::out_of_memory, static_cast<int>(playfield_size));
 
     output_file out_file;
-    if (!out_file.open(outfile))
-        return stop_late(run_stop::output_not_opened, outfile);
+    if (!out_file.open(outfile)) {
+        const int status = stop_late(run_stop::output_not_opened, outfile);
+        print_stop_message(output_open_reason(out_file.open_error()).c_str());
+        return status;
+    }
 
     // One pass over the picture: each row is read once, for the encoder and the colour table.
     source_output out{out_file.stream(), false};

@@ -95,7 +95,8 @@ int read_options(char** argv, convert_options_record& o)
         case 'o':
         case 'O':
             o.mode_bits = option_decimal(value);
-            std::printf("\nModebits set: %s", binary_digits(static_cast<unsigned>(o.mode_bits)).c_str());
+            if (!o.quiet)
+                std::printf("\nModebits set: %s", binary_digits(static_cast<unsigned>(o.mode_bits)).c_str());
             if ((o.mode_bits & MODE_VALUES_PER_LINE) == 0)
                 return report_stop(run_stop::no_values_per_line);
             break;
@@ -252,9 +253,18 @@ int check_options(const convert_options_record& o)
 
 }  // namespace
 
+bool quiet_requested(char** argv)
+{
+    for (char** arg = argv + 3; *arg != nullptr; ++arg)
+        if (is_prefix((*arg)[0]) && ((*arg)[1] == 'q' || (*arg)[1] == 'Q'))
+            return true;
+    return false;
+}
+
 parsed_options parse_options(char** argv)
 {
     parsed_options parsed;
+    parsed.options.quiet = quiet_requested(argv);
     parsed.status = read_options(argv, parsed.options);
     if (parsed.status == 0)
         parsed.status = check_options(parsed.options);

@@ -90,8 +90,12 @@ int option_decimal(const char* text);
 // hexadecimal digit replaced by its four binary digits (161 gives "10100001").
 std::string binary_digits(unsigned value);
 
+// True when an argument from argv[3] on is -q or -Q, with any of the four option prefix
+// characters (the run needs it before the options are read, to leave out its first lines).
+bool quiet_requested(char** argv);
+
 // Parses argv[3] up to the terminating null entry, printing the messages of refused options and
-// of -o. Returns the options with status 0 to go on, or the exit status the process ends with
+// of -o (not with -q anywhere among them). Returns the options with status 0 to go on, or the exit status the process ends with
 // (converter/exit_status.h): 1 help, 2 unknown or malformed option, 10 no values per line,
 // 11 unknown playfield mode, 12 unknown colour table, 13 preview file name missing, 15 fit width,
 // 16 brightness level, 17 dithering, 18 background colour, 19 preset, 20 scanlines per row;

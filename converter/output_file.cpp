@@ -98,14 +98,18 @@ output_file::~output_file()
 
 bool output_file::open(const char* name)
 {
-    if (name == nullptr || file_ != nullptr)
+    if (name == nullptr || file_ != nullptr) {
+        open_error_ = EINVAL;
         return false;
+    }
     name_ = name;
     const destination d = resolve(name);
     if (d.replace) {
         // A file this run could not write keeps its refusal, as opening it would have given.
-        if (d.exists && faccessat(AT_FDCWD, d.path.c_str(), W_OK, AT_EACCESS) != 0)
+        if (d.exists && faccessat(AT_FDCWD, d.path.c_str(), W_OK, AT_EACCESS) != 0) {
+            open_error_ = errno;
             return false;
+        }
         std::string pattern = directory_of(d.path) + "/.tarnov-XXXXXX";
         const int fd = mkstemp(pattern.data());
         if (fd >= 0) {
@@ -135,8 +139,10 @@ bool output_file::open(const char* name)
     }
 
     file_ = std::fopen(name, "wb");
-    if (file_ == nullptr)
+    if (file_ == nullptr) {
+        open_error_ = errno;
         return false;
+    }
     struct stat info {};
     if (fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode)) {
         direct_regular_ = true;

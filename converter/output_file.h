@@ -24,6 +24,9 @@ public:
     // it was.
     [[nodiscard]] bool open(const char* name);
 
+    // The error number of the open that failed last (errno where it failed); 0 before any failure.
+    int open_error() const { return open_error_; }
+
     // The stream to write to; null until open succeeded.
     std::FILE* stream() const { return file_; }
 
@@ -42,6 +45,7 @@ private:
     std::string temporary_;  // the new file while it is written; empty when written directly
     std::string name_;       // the name as given, for a file written directly
     bool direct_regular_ = false;  // written directly and a regular file: removed when a write fails
+    int open_error_ = 0;
     dev_t device_ = 0;
     ino_t inode_ = 0;
 };

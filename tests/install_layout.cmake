@@ -1,5 +1,6 @@
 # Installs the build into a fresh prefix and checks that it holds the one program in bin/ and
-# its data (tool.ini, the tool data with font and 19 pictures, the help data) in share/tarnov/;
+# its data (tool.ini, the tool data with font and 19 pictures, the help data) in share/tarnov/,
+# the manual page in share/man/man1/;
 # the installed program then converts a PNG picture.
 #   cmake -DBUILD_DIR=<build tree> -DPREFIX=<empty directory> -DPNG_PICTURE=<png file> -P install_layout.cmake
 file(REMOVE_RECURSE "${PREFIX}")
@@ -14,6 +15,7 @@ foreach(picture screen reboot config read write ok not_ok up down left right dup
 endforeach()
 # The cartridge command and the display program it assembles.
 list(APPEND expected bin/tarnov-cart share/tarnov/examples/display.asm)
+list(APPEND expected share/man/man1/tarnov.1)
 foreach(file IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")

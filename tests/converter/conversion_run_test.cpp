@@ -299,10 +299,10 @@ TEST_F(conversion_run, refused_pictures_leave_no_output_file)
          "\nPicture size: 21x1\nPicture has wrong x size of 21, should be either 20 or 40.\n"},
         {{"tall2049.pcx", "new.asm"}, 4,
          "\nPicture size: 20x2049\nPicture has wrong y size of 2049, should be at most 2048.\n"},
-        {{"missing.pcx", "new.asm"}, 3, "Error loading picture file \"missing.pcx\"\n"},
-        {{"text.pcx", "new.asm"}, 3, "Error loading picture file \"text.pcx\"\n"},
+        {{"missing.pcx", "new.asm"}, 3, "Error loading picture file \"missing.pcx\"\nNo such file or directory.\n"},
+        {{"text.pcx", "new.asm"}, 3, "Error loading picture file \"text.pcx\"\nNot a PCX or PNG file.\n"},
         // Options before the file names are file names.
-        {{"-c", "new.asm"}, 3, "Error loading picture file \"-c\"\n"},
+        {{"-c", "new.asm"}, 3, "Error loading picture file \"-c\"\nNo such file or directory.\n"},
         {{"tall2049.pcx", "out.asm", "-c"}, 4, "should be at most 2048.\n"},
     };
     for (const auto& c : cases) {
@@ -319,7 +319,7 @@ TEST_F(conversion_run, output_file_that_cannot_be_opened)
     picture("two_rows.pcx");
     const run_result r = run({"two_rows.pcx", "no/such/dir/out.asm"});
     EXPECT_EQ(r.status, 6);
-    EXPECT_TRUE(ends_with(r.console, "\nCouldn't open output file \"no/such/dir/out.asm\".\n")) << r.console;
+    EXPECT_TRUE(ends_with(r.console, "\nCouldn't open output file \"no/such/dir/out.asm\".\nNo such file or directory.\n")) << r.console;
 }
 
 TEST_F(conversion_run, long_labels_and_statements_are_written_whole)

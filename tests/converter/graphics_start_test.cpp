@@ -98,7 +98,7 @@ TEST_F(graphics_start_run, failed_mode_set_ends_with_the_picture_load_error)
     config.banked_set_fails = true;
     EXPECT_EXIT(convert_on(config), testing::ExitedWithCode(3), "");
     const std::string console = read_file(dir / "console.txt");
-    const std::string end = "Error loading picture file \"two_rows.pcx\"\n";
+    const std::string end = "Error loading picture file \"two_rows.pcx\"\nNo graphics mode could be set to draw it on.\n";
     EXPECT_EQ(console.substr(console.size() - std::min(console.size(), end.size())), end) << console;
     EXPECT_EQ(console.find("Picture size"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "out.asm"));

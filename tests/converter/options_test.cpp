@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{{"+c"}, 2, "\nUnkown comand line parameter 'c'!\n"},
         // Parsing stops at the first refused argument.
         refused_case{{"-x", "-m9", "-o0"}, 2, "\nUnkown comand line parameter 'x'!\n"},
-        refused_case{{"-o33", "-m7", "-q"}, 11, "\nModebits set: 00100001\nUnkown playfield mode: 7"},
+        refused_case{{"-o33", "-m7", "-x"}, 11, "\nModebits set: 00100001\nUnkown playfield mode: 7"},
+        // -q anywhere leaves out the Modebits line, also one parsing never reaches.
+        refused_case{{"-o33", "-m7", "-q"}, 11, "\nUnkown playfield mode: 7"},
+        refused_case{{"-o16", "/Q"}, 10, "\nZero data per line not allowed!"},
         refused_case{{"-110001"}, 2, "\nIndent of 10001 spaces too large, at most 10000 allowed!\n"},
         refused_case{{"-299999999999"}, 2,
                      "\nIndent of 2147483647 spaces too large, at most 10000 allowed!\n"},

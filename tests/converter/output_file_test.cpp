@@ -221,7 +221,7 @@ TEST_F(output_file_run, a_directory_as_output_is_refused_and_stays)
     fs::create_directory(dir / "out.asm");
     const run_result r = run({"two_rows.pcx", "out.asm"});
     EXPECT_EQ(r.status, 6);
-    EXPECT_TRUE(ends_with(r.console, "\nCouldn't open output file \"out.asm\".\n")) << r.console;
+    EXPECT_TRUE(ends_with(r.console, "\nCouldn't open output file \"out.asm\".\nIs a directory.\n")) << r.console;
     EXPECT_TRUE(fs::is_directory(dir / "out.asm"));
     EXPECT_EQ(entries(), (std::set<std::string>{"two_rows.pcx", "out.asm"}));
 }

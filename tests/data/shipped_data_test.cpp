@@ -1,5 +1,6 @@
 // The shipped data: the toolkit pictures are what their program draws and real PCX files for
-// other decoders, and data/tool.ini sets every key to its built-in value.
+// other decoders, data/tool.ini sets every key to its built-in value, and the help text and the
+// manual page name every option and exit status.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -7,8 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "converter/exit_status.h"
+#include "converter/usage.h"
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -104,6 +109,74 @@ TEST(shipped_data, tool_ini_sets_every_key_to_its_built_in_value)
     }
     EXPECT_EQ(i + n, static_cast<std::size_t>(TOOL_INI_KEY_COUNT));
     tool_reset_all();
+}
+
+// The options of the usage text: each line that starts with '-' gives the text up to its first
+// blank, without the value placeholders ("-1#" gives "-1", "-vFILE" gives "-v").
+std::set<std::string> usage_options()
+{
+    testing::internal::CaptureStdout();
+    print_usage();
+    const std::string usage = testing::internal::GetCapturedStdout();
+    std::set<std::string> options;
+    for (std::size_t at = usage.find("\n-"); at != std::string::npos; at = usage.find("\n-", at + 1)) {
+        std::string option = usage.substr(at + 1, usage.find_first_of(" \n", at + 1) - at - 1);
+        if (option.rfind("--", 0) != 0)
+            option = option.substr(0, 2);
+        options.insert(option);
+    }
+    return options;
+}
+
+// The option as roff source writes it, every '-' as "\-".
+std::string roff_option(const std::string& option)
+{
+    std::string text;
+    for (const char c : option)
+        text += c == '-' ? std::string("\\-") : std::string(1, c);
+    return text;
+}
+
+TEST(shipped_data, help_text_and_manual_page_name_every_option_of_the_usage_text)
+{
+    const std::set<std::string> options = usage_options();
+    ASSERT_GT(options.size(), 20u);
+    ASSERT_TRUE(options.count("--version") == 1 && options.count("-q") == 1 && options.count("-?") == 1);
+    const std::string help = read_file(fs::path(TARNOV_SOURCE_DIR) / "data" / "help.dat" / "tarnov.txt");
+    const std::string manual = read_file(TARNOV_MAN_PAGE);
+    ASSERT_FALSE(help.empty() || manual.empty());
+    for (const std::string& option : options) {
+        EXPECT_NE(help.find(" " + option), std::string::npos) << option << " is not in help.dat";
+        EXPECT_NE(manual.find(roff_option(option)), std::string::npos) << option << " is not in tarnov.1";
+    }
+}
+
+TEST(shipped_data, manual_page_lists_every_exit_status)
+{
+    const std::string manual = read_file(TARNOV_MAN_PAGE);
+    const std::size_t begin = manual.find("\n.SH EXIT STATUS\n");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string section = manual.substr(begin, manual.find("\n.SH ", begin + 1) - begin);
+    std::set<int> listed;
+    for (std::size_t at = section.find("\n.B "); at != std::string::npos; at = section.find("\n.B ", at + 1))
+        listed.insert(std::atoi(section.c_str() + at + 4));
+    std::set<int> statuses;
+    for (const exit_status_entry& entry : exit_statuses)
+        statuses.insert(entry.status);
+    EXPECT_EQ(listed, statuses);
+}
+
+TEST(shipped_data, manual_page_renders_without_warnings)
+{
+    if (run("command -v groff").first != 0)
+        GTEST_SKIP() << "groff is not installed";
+    const auto [status, warnings] =
+        run(std::string("groff -man -Tutf8 -ww -z '") + TARNOV_MAN_PAGE + "' 2>&1");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(warnings, "");
+    const auto [shown, text] = run(std::string("groff -man -Tascii -P-cbou '") + TARNOV_MAN_PAGE + "' 2>/dev/null");
+    EXPECT_EQ(shown, 0);
+    EXPECT_NE(text.find("tarnov infile outfile [options]"), std::string::npos) << text;
 }
 
 }  // namespace

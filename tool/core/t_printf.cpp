@@ -14,7 +14,7 @@ int t_printf(int level, const char* format, ...)
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof diagnostics.text_buffer)
         std::snprintf(buffer, sizeof diagnostics.text_buffer, "%s", "t_printf() Text buffer overflow");
 
-    if (diagnostics.verbosity >= level)
+    if (diagnostics.verbosity >= level && !diagnostics.quiet)
         std::printf("%s", buffer);
     std::fflush(nullptr);
     return length;
