@@ -7,7 +7,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
+#include "converter/artwork_run.h"
 #include "converter/colour_table.h"
 #include "converter/exit_status.h"
 #include "converter/options.h"
@@ -29,6 +31,9 @@ namespace {
 
 // Video memory holds 2048 rows of 640 bytes, so taller pictures cannot lie on the screen whole.
 constexpr int max_picture_height = 2048;
+
+// The line after the wrong width's message: the option that fits the picture.
+constexpr const char* wrong_width_hint = "Try -w40 (or -w20): the picture is fitted to the playfield's width.\n";
 
 // True when both names are equal or lead to the same existing file, however they are spelled.
 bool same_file(const char* a, const char* b)
@@ -96,16 +101,42 @@ int tarnov_main(int argc, char** argv)
 
     int width = 0;
     int height = 0;
-    if (const int loaded = picture_load(infile, width, height); loaded != 0)
+    picture_colours loaded_colours;
+    if (const int loaded = picture_load(infile, width, height, loaded_colours); loaded != 0)
         return stop_late_printing(run_stop::picture_not_loaded, picture_load_message(loaded), infile);
 
     std::printf("\nPicture size: %ix%i", width, height);
     std::fflush(stdout);
 
-    if (width != 20 && width != 40)
-        return stop_late(run_stop::wrong_width, width);
+    if ((width != 20 && width != 40) && options.fit_width == 0) {
+        const int status = stop_late(run_stop::wrong_width, width);
+        print_stop_message(wrong_width_hint);
+        return status;
+    }
     if (height > max_picture_height)
         return stop_late(run_stop::too_tall, height);
+
+    // The artwork stage puts its indexed picture, background 0, where the loaded one was.
+    // Pictures through it keep their fitted source colours and decisions (stage.colours and
+    // stage.indices, row by row) for the colour tables; until the colour table takes a row's
+    // source colours, it takes the set pixels' mean colour from palette entry 1.
+    artwork_run_result stage;
+    const bool staged = artwork_stage_wanted(options, loaded_colours);
+    if (staged) {
+        stage = run_artwork(options, loaded_colours, width, height);
+        if (stage.how != artwork_run_result::outcome::done)
+            return stop_late(run_stop::out_of_memory, width * height * 4);
+        width = stage.width;
+        height = stage.height;
+        loaded_colours = picture_colours{};
+    }
+    // Where the index is not the artist's choice, a nearly empty or full picture gets a warning.
+    if (staged)
+        warn_on_set_share(width, height, options.background, stage.background);
+    else if (loaded_colours.kept)
+        warn_on_set_share(width, height, options.background,
+                          options.background == 0 ? "index 0, the border's most frequent colour"
+                                                  : "index " + std::to_string(options.background));
 
     // The blocks of this run, in output order: the encoder, the colour table, the writer and the
     // preview all walk this one table.
