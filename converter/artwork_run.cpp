@@ -82,11 +82,14 @@ artwork_run_result run_artwork(const convert_options_record& options, const pict
                                              : run_artwork_stage(screen_colours(width, height), stage_options(options));
         if (result.status != artwork_status::ok)
             return run;
-        for (const std::string& notice : result.notices)
-            std::printf("\n%s", notice.c_str());
-        if (options.fit_width != 0)
-            std::printf("\nFitted size: %ix%i", result.width, result.height);
-        std::fflush(stdout);
+        // Notices are no warnings: -q leaves them out.
+        if (!options.quiet) {
+            for (const std::string& notice : result.notices)
+                std::printf("\n%s", notice.c_str());
+            if (options.fit_width != 0)
+                std::printf("\nFitted size: %ix%i", result.width, result.height);
+            std::fflush(stdout);
+        }
 
         decoded_picture decided;
         if (decoded_picture_start(decided, result.width, result.height) != NO_ERROR || decided.rows != result.height)
