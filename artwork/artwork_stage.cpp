@@ -59,7 +59,12 @@ std::string set_by_brightness(artwork_result& result, const artwork_options& opt
         automatic = true;
         result.level = otsu_level(opaque_luminance_histogram(picture, plane)).value_or(flat_level);
     }
-    const bool set_bright = cut_out || !border_is_bright(picture, plane, result.level);
+    // Dithering without a level decides at the middle, but the border's side is taken at the
+    // picture's own split (Otsu's level), as without dithering, so that both agree on the side.
+    int side_level = result.level;
+    if (!options.level && options.dither != 0)
+        side_level = otsu_level(opaque_luminance_histogram(picture, plane)).value_or(flat_level);
+    const bool set_bright = cut_out || !border_is_bright(picture, plane, side_level);
     const std::vector<std::uint8_t> bright =
         bright_decisions(picture, plane, result.level, static_cast<dither_kind>(options.dither));
     for (std::size_t i = 0; i < result.indices.size(); ++i)

@@ -67,7 +67,8 @@ struct artwork_result {
 //   every opaque pixel set.
 // - else by brightness: the level given; without one, 127 when dithering, else Otsu's level
 //   (127 for a picture of one luminance). The side of the level that holds most of the opaque
-//   border pixels is background (a tie: the dark side); inside a cut-out the bright side is set.
+//   border pixels is background (a tie: the dark side; when dithering without a level, the side
+//   at Otsu's level); inside a cut-out the bright side is set.
 //   Transparent pixels are background.
 // invert then swaps set and background everywhere. Notices: the cut to artwork_rows_most rows,
 // the automatic level with its side ("more than 256 colours: set by brightness above 97

@@ -8,7 +8,10 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
+#include <string>
 
+#include "converter/artwork_run.h"
 #include "converter/colour_table.h"
 #include "converter/exit_status.h"
 #include "converter/load_reason.h"
@@ -36,6 +39,9 @@ constexpr const char* long_table_warning =
 
 // Video memory holds 2048 rows of 640 bytes, so taller pictures cannot lie on the screen whole.
 constexpr int max_picture_height = 2048;
+
+// The line after the wrong width's message: the option that fits the picture.
+constexpr const char* wrong_width_hint = "Try -w40 (or -w20): the picture is fitted to the playfield's width.\n";
 
 // True when both names are equal or lead to the same existing file, however they are spelled.
 bool same_file(const char* a, const char* b)
@@ -112,7 +118,8 @@ int tarnov_main(int argc, char** argv)
 
     int width = 0;
     int height = 0;
-    if (const int loaded = picture_load(infile, width, height); loaded != 0) {
+    picture_colours loaded_colours;
+    if (const int loaded = picture_load(infile, width, height, loaded_colours); loaded != 0) {
         const int status = stop_late_printing(run_stop::picture_not_loaded, picture_load_message(loaded), infile);
         print_stop_message(picture_load_reason(infile, loaded).c_str());
         return status;
@@ -123,10 +130,33 @@ int tarnov_main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    if (width != 20 && width != 40)
-        return stop_late(run_stop::wrong_width, width);
+    if ((width != 20 && width != 40) && options.fit_width == 0) {
+        const int status = stop_late(run_stop::wrong_width, width);
+        print_stop_message(wrong_width_hint);
+        return status;
+    }
     if (height > max_picture_height)
         return stop_late(run_stop::too_tall, height);
+
+    // The artwork stage puts its indexed picture, background 0, where the loaded one was.
+    // Pictures through it keep their fitted source colours (stage.colours) for the colour tables.
+    artwork_run_result stage;
+    const bool staged = artwork_stage_wanted(options, loaded_colours);
+    if (staged) {
+        stage = run_artwork(options, loaded_colours, width, height);
+        if (stage.how != artwork_run_result::outcome::done)
+            return stop_late(run_stop::out_of_memory, width * height * 4);
+        width = stage.width;
+        height = stage.height;
+        loaded_colours = picture_colours{};
+    }
+    // Where the index is not the artist's choice, a nearly empty or full picture gets a warning.
+    if (staged)
+        warn_on_set_share(width, height, options.background, stage.background);
+    else if (loaded_colours.kept)
+        warn_on_set_share(width, height, options.background,
+                          options.background == 0 ? "index 0, the border's most frequent colour"
+                                                  : "index " + std::to_string(options.background));
 
     // The blocks of this run, in output order: the encoder, the colour table, the writer and the
     // preview all walk this one table.
@@ -165,7 +195,11 @@ int tarnov_main(int argc, char** argv)
         const row_comment comment = encode_playfield_row(row, layout, options.background, playfield.get(), index);
         if (options.comment)
             write_line(out, comment.view());
-        if (colours)
+        if (colours && staged)
+            colours->add_row(row, std::span<const rgba_pixel>(stage.colours.pixels).subspan(
+                                      static_cast<std::size_t>(y) * static_cast<std::size_t>(stage.colours.width),
+                                      static_cast<std::size_t>(stage.colours.width)));
+        else if (colours)
             colours->add_row(row);
     }
     const std::uint8_t* const colour_values = colour_table ? colours->values().data() : nullptr;

@@ -194,6 +194,7 @@ int read_options(char** argv, convert_options_record& o)
         case 'e':
         case 'E':
             o.dithering = option_decimal(value);
+            o.dithering_given = true;
             if (o.dithering < DITHER_NONE || o.dithering > DITHER_ORDERED)
                 return report_stop(run_stop::unknown_dithering, o.dithering);
             break;

@@ -67,6 +67,7 @@ struct convert_options_record {
     int fit_width = 0;                    // -w#: 20 or 40; 0: the picture keeps its size
     int brightness_level = LEVEL_NONE;    // -l#: 1 ... 255; LEVEL_AUTOMATIC for -l0 or -l alone
     int dithering = DITHER_NONE;          // -e#: DITHER_NONE ... DITHER_ORDERED
+    bool dithering_given = false;         // -e was given (-e0 as well)
     bool invert = false;                  // -i: the other side is set
     bool background_by_colour = false;    // -g: background is the colour nearest background_colour
     bool background_colour_given = false; // -gRRGGBB; -g alone: the border's most frequent colour

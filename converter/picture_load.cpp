@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 #include "tool/core/error_codes.h"
 #include "tool/picture/decoded/decoded_picture.h"
@@ -39,21 +41,38 @@ bool is_png_file(const char* name)
     return got == static_cast<ssize_t>(sizeof bytes) && png_signature(bytes, sizeof bytes);
 }
 
-// Puts a decoded picture on the screen and gives its size.
-int put_decoded(int decoded, const decoded_picture& picture, int& width, int& height)
+static_assert(sizeof(rgba_pixel) == decoded_rgba_bytes, "a pixel's colour is its four bytes");
+
+// Puts a decoded picture on the screen (unless it has too many colours for indices), keeps its
+// colours when it has them, and gives its size.
+int put_decoded(int decoded, decoded_picture& picture, int& width, int& height, picture_colours* colours)
 {
     if (decoded != NO_ERROR)
         return decoded;
-    if (const int put = decoded_picture_put(picture, 0, 0); put != NO_ERROR)
-        return put;
+    const bool kept = !picture.rgba.empty();
+    if (picture.too_many_colours && colours == nullptr)
+        return PICTURE_TOO_MANY_COLORS;
+    if (!picture.too_many_colours)
+        if (const int put = decoded_picture_put(picture, 0, 0); put != NO_ERROR)
+            return put;
+    if (colours != nullptr && kept) {
+        colours->kept = true;
+        colours->too_many = picture.too_many_colours;
+        try {
+            colours->picture.pixels.resize(picture.pixels.size());
+        } catch (const std::bad_alloc&) {
+            return GENERIC_MEMORY_NOT_AVAILABLE;
+        }
+        std::memcpy(colours->picture.pixels.data(), picture.rgba.data(), picture.rgba.size());
+        colours->picture.width = picture.width;
+        colours->picture.height = picture.rows;
+    }
     width = picture.width;
     height = picture.height;
     return NO_ERROR;
 }
 
-}  // namespace
-
-int picture_load(const char* name, int& width, int& height)
+int load(const char* name, int& width, int& height, picture_colours* colours)
 {
     // As the PCX reader does, nothing is read while no graphics mode is active.
     if (screen_driver.vesa_mode == 0 || screen_driver.put_line == nullptr)
@@ -62,7 +81,7 @@ int picture_load(const char* name, int& width, int& height)
     decoded_picture picture;
     const bool regular = is_regular_file(name);
     if (regular && is_png_file(name))
-        return put_decoded(png_decode(name, picture), picture, width, height);
+        return put_decoded(png_decode(name, picture), picture, width, height, colours);
 
     // The PCX reader first, so that the pictures it takes load exactly as it draws them.
     const int loaded = pcx_load(name, 0, 0);
@@ -73,7 +92,20 @@ int picture_load(const char* name, int& width, int& height)
     }
     if (loaded != PCX_UNSUPPORTED_KIND || !regular)
         return loaded;
-    return put_decoded(pcx_decode_other_kinds(name, picture), picture, width, height);
+    return put_decoded(pcx_decode_other_kinds(name, picture), picture, width, height, colours);
+}
+
+}  // namespace
+
+int picture_load(const char* name, int& width, int& height)
+{
+    return load(name, width, height, nullptr);
+}
+
+int picture_load(const char* name, int& width, int& height, picture_colours& colours)
+{
+    colours = picture_colours{};
+    return load(name, width, height, &colours);
 }
 
 const char* picture_load_message(int code)

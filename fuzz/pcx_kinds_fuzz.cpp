@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoded_picture picture;
     const int result = pcx_decode_other_kinds(path.c_str(), picture);
     check(result == NO_ERROR || result == PCX_UNSUPPORTED_KIND || result == PCX_LINE_TO_LONG ||
-          result == PICTURE_TOO_MANY_COLORS || result == GENERIC_MEMORY_NOT_AVAILABLE);
+          result == GENERIC_MEMORY_NOT_AVAILABLE);
     if (result != NO_ERROR) {
         check(picture.rows == 0 && picture.pixels.empty());
     } else {
@@ -43,9 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(picture.pixels.size() == static_cast<std::size_t>(picture.rows) *
                                            static_cast<std::size_t>(fits ? picture.width : 0));
         if (header.bits_per_pixel == 8) {
-            int next = 0;
+            // 0 is the border's colour; the others are numbered by first appearance from 1 on.
+            check(picture.rgba.size() == 4 * picture.pixels.size());
+            int next = 1;
             for (const std::uint8_t pixel : picture.pixels) {
-                check(pixel <= next);
+                check(pixel == 0 || pixel <= next);
+                check(!picture.too_many_colours || pixel == 0);
                 if (pixel == next)
                     ++next;
             }

@@ -52,6 +52,16 @@ void compare_with_reference(const std::uint8_t* data, std::size_t size, const de
     const std::vector<std::uint8_t> rgba = reference_rgba(data, size, ihdr);
     if (rgba.size() != picture.pixels.size() * 4 || ihdr.color_type == SPNG_COLOR_TYPE_INDEXED)
         return;
+    // Every pixel's colour kept as the reference gives it (a fully transparent one's colour aside).
+    check(picture.rgba.size() == rgba.size());
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        check(picture.rgba[i + 3] == rgba[i + 3] &&
+              (rgba[i + 3] == 0 || std::memcmp(picture.rgba.data() + i, rgba.data() + i, 3) == 0));
+    if (picture.too_many_colours) {
+        for (const std::uint8_t pixel : picture.pixels)
+            check(pixel == 0);
+        return;
+    }
     // One colour per index and one index per colour; the transparent colour has key 0.
     constexpr std::uint64_t unseen = ~std::uint64_t{0};
     std::uint64_t colour_of[256];
@@ -61,10 +71,6 @@ void compare_with_reference(const std::uint8_t* data, std::size_t size, const de
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
         const std::uint8_t* px = rgba.data() + 4 * i;
         const int index = picture.pixels[i];
-        if (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE) {
-            check(index == px[0]);
-            continue;
-        }
         const std::uint64_t key =
             px[3] == 0 ? 0 : 1 + (px[0] | std::uint64_t{px[1]} << 8 | std::uint64_t{px[2]} << 16 | std::uint64_t{px[3]} << 24);
         if (colour_of[index] == unseen)
@@ -77,14 +83,12 @@ void compare_with_reference(const std::uint8_t* data, std::size_t size, const de
         else
             check(entry[0] == px[0] >> 2 && entry[1] == px[1] >> 2 && entry[2] == px[2] >> 2);
     }
-    // Numbers by first appearance: the first pixel has 0, and each new colour the next number.
-    if (ihdr.color_type != SPNG_COLOR_TYPE_GRAYSCALE) {
-        int next = 0;
-        for (const std::uint8_t pixel : picture.pixels) {
-            check(pixel <= next);
-            if (pixel == next)
-                ++next;
-        }
+    // 0 is the border's colour; the others are numbered by first appearance from 1 on.
+    int next = 1;
+    for (const std::uint8_t pixel : picture.pixels) {
+        check(pixel == 0 || pixel <= next);
+        if (pixel == next)
+            ++next;
     }
 }
 
@@ -97,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     decoded_picture picture;
     const int result = png_decode(path.c_str(), picture);
-    check(result == NO_ERROR || result == PICTURE_FILE_BROKEN || result == PICTURE_TOO_MANY_COLORS ||
+    check(result == NO_ERROR || result == PICTURE_FILE_BROKEN ||
           result == PCX_LINE_TO_LONG || result == GENERIC_MEMORY_NOT_AVAILABLE);
     if (result != NO_ERROR) {
         check(picture.rows == 0 && picture.pixels.empty());

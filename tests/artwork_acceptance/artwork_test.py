@@ -12,7 +12,6 @@ The row count is tarnov's (the preview's height); where it differs from the NTSC
 reference is fitted to tarnov's rows and a note says so. A cut-out's output may match any of
 its three candidate masks (reference.py says why); its dithered run has no brightness check.
 
-While tarnov refuses -w40 (status 2, a bad option) the test is skipped (status 77).
 Needs TARNOV and TARNOV_FIXTURES in the environment; Debian's /usr/bin/python3 with Pillow.
 """
 import os
@@ -23,7 +22,6 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference  # noqa: E402
 
-SKIPPED = 77
 AGREEMENT = 0.95
 BLOCK = 8
 BLOCK_BRIGHTNESS = 0.10
@@ -149,10 +147,6 @@ def check_picture(work, picture):
 def main():
     results = []
     with tempfile.TemporaryDirectory() as work:
-        status, console, _ = convert(work, PICTURES[0], "-w40")
-        if status == 2:
-            print("SKIP: tarnov refuses -w40 (status 2): the artwork options are not there yet")
-            return SKIPPED
         for picture in PICTURES:
             results.append(check_picture(work, picture))
     failed = [f for f in results if f]

@@ -6,7 +6,8 @@ scikit-image's CIEDE2000 made (make_colour_table.py beside it), greys on hue 0.
 A row whose colour comes out too near the background is mended to another colour, so each row
 is checked where its pick is clearly apart from the background: on black without -u, or on
 white with -u (the background table then gives white). While tarnov refuses -w40 (status 2)
-the artwork options are not there and the test is skipped (status 77); while it refuses -u
+the artwork options are not there, and while -u writes no background table the colour tables
+are not: the test is skipped then (status 77); while it refuses -u
 only the rows that are clear of black are checked, and a note says so.
 Needs TARNOV and TARNOV_FIXTURES in the environment.
 """
@@ -72,6 +73,11 @@ def main():
                                 "-w40"], cwd=work, capture_output=True)
         if probe.returncode == 2:
             print("SKIP: tarnov refuses -w40 (status 2): the artwork options are not there yet")
+            return SKIPPED
+        probe = subprocess.run([TARNOV, os.path.join(ARTWORK, "colours_on_white.pcx"), "out.asm",
+                                "-t1", "-u"], cwd=work, capture_output=True)
+        if probe.returncode == 0 and "screen_pfbk:" not in open(os.path.join(work, "out.asm")).read():
+            print("SKIP: tarnov's -u writes no background table: the colour tables are not there yet")
             return SKIPPED
         for system, (option, _) in SYSTEMS.items():
             runs = [("colours_on_black.pcx", [option], 1)]

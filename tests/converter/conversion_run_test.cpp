@@ -296,7 +296,8 @@ TEST_F(conversion_run, refused_pictures_leave_no_output_file)
         const char* end;
     } const cases[] = {
         {{"width21.pcx", "new.asm"}, 4,
-         "\nPicture size: 21x1\nPicture has wrong x size of 21, should be either 20 or 40.\n"},
+         "\nPicture size: 21x1\nPicture has wrong x size of 21, should be either 20 or 40.\n"
+         "Try -w40 (or -w20): the picture is fitted to the playfield's width.\n"},
         {{"tall2049.pcx", "new.asm"}, 4,
          "\nPicture size: 20x2049\nPicture has wrong y size of 2049, should be at most 2048.\n"},
         {{"missing.pcx", "new.asm"}, 3, "Error loading picture file \"missing.pcx\"\nNo such file or directory.\n"},

@@ -166,7 +166,8 @@ TEST_F(messages_run, quiet_run_keeps_its_error_lines)
     } const cases[] = {
         {{"missing.pcx", "out.asm", "-q"}, 3,
          "Error loading picture file \"missing.pcx\"\nNo such file or directory.\n"},
-        {{"width21.pcx", "out.asm", "-q"}, 4, "\nPicture has wrong x size of 21, should be either 20 or 40.\n"},
+        {{"width21.pcx", "out.asm", "-q"}, 4, "\nPicture has wrong x size of 21, should be either 20 or 40.\n"
+                                                 "Try -w40 (or -w20): the picture is fitted to the playfield's width.\n"},
         {{"two_rows.pcx", "gone/out.asm", "-q"}, 6,
          "\nCouldn't open output file \"gone/out.asm\".\nNo such file or directory.\n"},
         {{"two_rows.pcx", "out.asm", "-o16", "-q"}, 10, "\nZero data per line not allowed!"},

@@ -119,7 +119,6 @@ TEST_F(picture_load_run, refused_pictures_give_their_status_and_message_and_no_o
         int status;
         const char* end;  // of the console
     } const cases[] = {
-        {"png/pillow_257_colours.png", 3, "Error loading picture file \"in.pic\": more than 256 colors\n"},
         {"png/bad_crc_idat.png", 3,
          "Error loading picture file \"in.pic\"\nDamaged: the checksum of its IDAT chunk is wrong.\n"},
         {"png/truncated_in_idat.png", 3,
@@ -135,11 +134,15 @@ TEST_F(picture_load_run, refused_pictures_give_their_status_and_message_and_no_o
         {"png/signature_only.png", 3,
          "Error loading picture file \"in.pic\"\nTruncated: the file ends before the picture's end chunk.\n"},
         // Pictures that decode but do not fit: the size line, then the size message.
-        {"png/pillow_rgb.png", 4, "\nPicture size: 37x9\nPicture has wrong x size of 37, should be either 20 or 40.\n"},
-        {"png/wide_2045.png", 4, "\nPicture size: 2045x1\nPicture has wrong x size of 2045, should be either 20 or 40.\n"},
+        {"png/pillow_rgb.png", 4, "\nPicture size: 37x9\nPicture has wrong x size of 37, should be either 20 or 40.\n"
+         "Try -w40 (or -w20): the picture is fitted to the playfield's width.\n"},
+        {"png/wide_2045.png", 4, "\nPicture size: 2045x1\nPicture has wrong x size of 2045, should be either 20 or 40.\n"
+         "Try -w40 (or -w20): the picture is fitted to the playfield's width.\n"},
         {"png/tall_3000.png", 4, "\nPicture size: 20x3000\nPicture has wrong y size of 3000, should be at most 2048.\n"},
-        {"pcx/netpbm_24bit.pcx", 4, "\nPicture size: 45x7\nPicture has wrong x size of 45, should be either 20 or 40.\n"},
-        {"pcx/netpbm_planes3.pcx", 4, "\nPicture size: 29x5\nPicture has wrong x size of 29, should be either 20 or 40.\n"},
+        {"pcx/netpbm_24bit.pcx", 4, "\nPicture size: 45x7\nPicture has wrong x size of 45, should be either 20 or 40.\n"
+         "Try -w40 (or -w20): the picture is fitted to the playfield's width.\n"},
+        {"pcx/netpbm_planes3.pcx", 4, "\nPicture size: 29x5\nPicture has wrong x size of 29, should be either 20 or 40.\n"
+         "Try -w40 (or -w20): the picture is fitted to the playfield's width.\n"},
     };
     for (const auto& c : cases) {
         picture(c.picture, "in.pic");

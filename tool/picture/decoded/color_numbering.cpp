@@ -1,4 +1,4 @@
-// Colours numbered in order of first appearance.
+// Colours numbered from the border's most frequent one, then in order of first appearance.
 #include "tool/picture/decoded/color_numbering.h"
 
 namespace {
@@ -32,15 +32,44 @@ int color_number(color_numbering& numbering, std::uint32_t key)
 
 void color_numbering_finish(const color_numbering& numbering, decoded_picture& picture)
 {
-    int final_number[color_numbering_most];
-    for (int& number : final_number)
-        number = -1;
-    int next = 0;
-    for (std::uint8_t& pixel : picture.pixels) {
-        if (final_number[pixel] < 0)
-            final_number[pixel] = next++;
-        pixel = static_cast<std::uint8_t>(final_number[pixel]);
+    // The order of first appearance of each provisional number.
+    int rank[color_numbering_most];
+    for (int& r : rank)
+        r = -1;
+    int ranked = 0;
+    for (const std::uint8_t pixel : picture.pixels)
+        if (rank[pixel] < 0)
+            rank[pixel] = ranked++;
+
+    // The border's pixel counts; a picture of one or two rows or columns is all border.
+    std::uint32_t border[color_numbering_most] = {};
+    const std::size_t width = picture.rows > 0 ? static_cast<std::size_t>(picture.width) : 0;
+    const std::size_t rows = static_cast<std::size_t>(picture.rows > 0 ? picture.rows : 0);
+    const std::uint8_t* pixels = picture.pixels.data();
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::uint8_t* row = pixels + y * width;
+        if (y == 0 || y + 1 == rows) {
+            for (std::size_t x = 0; x < width; ++x)
+                ++border[row[x]];
+        } else {
+            ++border[row[0]];
+            if (width > 1)
+                ++border[row[width - 1]];
+        }
     }
+    int first = -1;
+    for (int n = 0; n < color_numbering_most; ++n)
+        if (rank[n] >= 0 && (first < 0 || border[n] > border[first] ||
+                             (border[n] == border[first] && rank[n] < rank[first])))
+            first = n;
+
+    int final_number[color_numbering_most];
+    for (int n = 0; n < color_numbering_most; ++n)
+        final_number[n] = rank[n] < 0 ? -1 : rank[n] < rank[first] ? rank[n] + 1 : rank[n];
+    if (first >= 0)
+        final_number[first] = 0;
+    for (std::uint8_t& pixel : picture.pixels)
+        pixel = static_cast<std::uint8_t>(final_number[pixel]);
     // The colours themselves, 8-bit samples shifted to the palette store's 6 bits; the one
     // colour of all fully transparent pixels (key 0) is black.
     for (std::uint8_t& component : picture.palette)

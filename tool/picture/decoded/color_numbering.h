@@ -1,6 +1,7 @@
-// Colours numbered in order of first appearance, at most 256: the palette indices of pictures
-// that carry their colours in every pixel (truecolour and grey-with-alpha PNG, 24- and 32-bit
-// PCX).
+// Colours numbered, at most 256: the palette indices of pictures that carry their colours in
+// every pixel (truecolour and greyscale PNG, 24- and 32-bit PCX). The most frequent colour of
+// the picture's border is 0 (the default background), the others follow in order of first
+// appearance.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,9 @@ constexpr std::uint32_t color_key(std::uint32_t r, std::uint32_t g, std::uint32_
 // would be the 257th colour.
 int color_number(color_numbering& numbering, std::uint32_t key);
 
-// Renumbers the picture's pixels row by row from the top left, so that the first pixel's colour
-// is 0 and every further colour takes the next number where it first appears (interlaced
-// pictures arrive pass by pass, in another order), and fills the palette from the keys.
+// Renumbers the picture's pixels: the colour that most pixels of the border (the top and bottom
+// rows, the left and right columns, each pixel once) have is 0 (a tie: the one that appears
+// first), every further colour takes the next number where it first appears, row by row from
+// the top left (interlaced pictures arrive pass by pass, in another order). Fills the palette
+// from the keys.
 void color_numbering_finish(const color_numbering& numbering, decoded_picture& picture);

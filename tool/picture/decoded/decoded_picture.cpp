@@ -7,10 +7,13 @@
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
 
-int decoded_picture_start(decoded_picture& picture, int width, int height)
+int decoded_picture_start(decoded_picture& picture, int width, int height, bool with_colours)
 {
     picture.pixels.clear();
     picture.pixels.shrink_to_fit();
+    picture.rgba.clear();
+    picture.rgba.shrink_to_fit();
+    picture.too_many_colours = false;
     picture.width = width;
     picture.height = height;
     picture.rows = 0;
@@ -18,9 +21,14 @@ int decoded_picture_start(decoded_picture& picture, int width, int height)
         component = 0;
     if (width < 1 || width > decoded_max_width || height < 1 || height > decoded_max_rows)
         return NO_ERROR;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     try {
-        picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        picture.pixels.assign(count, 0);
+        if (with_colours)
+            picture.rgba.assign(count * decoded_rgba_bytes, 0);
     } catch (const std::bad_alloc&) {
+        picture.pixels.clear();
+        picture.pixels.shrink_to_fit();
         return GENERIC_MEMORY_NOT_AVAILABLE;
     }
     picture.rows = height;
@@ -33,6 +41,8 @@ int decoded_picture_result(int result, decoded_picture& picture)
         picture.rows = 0;
         picture.pixels.clear();
         picture.pixels.shrink_to_fit();
+        picture.rgba.clear();
+        picture.rgba.shrink_to_fit();
     }
     return result;
 }

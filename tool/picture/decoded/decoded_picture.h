@@ -9,8 +9,8 @@
 #include "tool/core/error_codes.h"
 #include "tool/picture/pcx/pcx_reader.h"
 
-// Results of the decoders: PICTURE_FILE_BROKEN (damaged, or of a kind not decoded) and
-// PICTURE_TOO_MANY_COLORS (more than 256 colours to number), from the error-code list.
+// Results of the decoders: PICTURE_FILE_BROKEN (damaged, or of a kind not decoded), from the
+// error-code list.
 
 // Bounds of a decoded picture. Rows are as wide as the PCX reader's (2045 pixels); a picture
 // taller than video memory (2048 rows) keeps its size but no rows, so that its size can still
@@ -26,13 +26,24 @@ struct decoded_picture {
     int rows = 0;    // rows held in pixels: height, or 0 when there is nothing to hold
     std::vector<std::uint8_t> pixels;                    // rows x width indices, top row first
     std::uint8_t palette[decoded_palette_bytes] = {};    // 256 triples of 6-bit components
+    // Truecolour and greyscale pictures also keep every pixel's colour: rows x width x 4 bytes of
+    // red, green, blue and alpha (8 bits each), top row first. Empty for pictures of indices.
+    std::vector<std::uint8_t> rgba;
+    // A truecolour or greyscale picture of more than 256 colours: its indices (all 0) and
+    // palette say nothing, only rgba holds the picture.
+    bool too_many_colours = false;
 };
 
-// Gives the picture its size and room for its rows: rows = height when 1 <= width <= 2045 and
-// 1 <= height <= 2048, else 0. Returns 0, or GENERIC_MEMORY_NOT_AVAILABLE (picture left empty).
-[[nodiscard]] int decoded_picture_start(decoded_picture& picture, int width, int height);
+// Bytes per pixel of decoded_picture::rgba.
+inline constexpr int decoded_rgba_bytes = 4;
 
-// Gives back the rows of a picture whose decoding failed: a refused picture holds no pixels.
+// Gives the picture its size and room for its rows: rows = height when 1 <= width <= 2045 and
+// 1 <= height <= 2048, else 0; with_colours also makes room for rgba. Returns 0, or
+// GENERIC_MEMORY_NOT_AVAILABLE (picture left empty).
+[[nodiscard]] int decoded_picture_start(decoded_picture& picture, int width, int height, bool with_colours = false);
+
+// Gives back the rows of a picture whose decoding failed: a refused picture holds no pixels
+// and no colours.
 // Returns result unchanged, so a decoder can end with return decoded_picture_result(...).
 int decoded_picture_result(int result, decoded_picture& picture);
 

@@ -1,5 +1,5 @@
 // The further PCX kinds: packed and few-plane pictures with the header palette, 24- and 32-bit
-// pictures with their colours numbered.
+// pictures with their colours kept and numbered.
 #include "tool/picture/pcx/pcx_other_kinds.h"
 
 #include <cstdio>
@@ -129,10 +129,18 @@ int take_row(const pcx_header_record& header, layout kind, const std::vector<std
                 index |= static_cast<int>(((byte_at(plane, ux >> 3) >> (7 - (ux & 7))) & 1) << plane);
             break;
         default: {
-            const std::uint32_t alpha = header.planes == 4 ? byte_at(3, ux) : 255;
-            index = color_number(numbering, color_key(byte_at(0, ux), byte_at(1, ux), byte_at(2, ux), alpha));
-            if (index < 0)
-                return PICTURE_TOO_MANY_COLORS;
+            std::uint8_t* c = picture.rgba.data() +
+                              (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + ux) *
+                                  decoded_rgba_bytes;
+            for (int k = 0; k < 3; ++k)
+                c[k] = static_cast<std::uint8_t>(byte_at(k, ux));
+            c[3] = static_cast<std::uint8_t>(header.planes == 4 ? byte_at(3, ux) : 255);
+            if (!picture.too_many_colours) {
+                index = color_number(numbering, color_key(c[0], c[1], c[2], c[3]));
+                picture.too_many_colours = index < 0;
+            }
+            if (picture.too_many_colours)
+                index = 0;
             break;
         }
         }
@@ -154,7 +162,8 @@ int decode(const char* name, decoded_picture& picture)
         return PCX_UNSUPPORTED_KIND;
     if (pcx_width(header) > pcx_max_width)
         return PCX_LINE_TO_LONG;
-    if (const int started = decoded_picture_start(picture, pcx_width(header), pcx_height(header));
+    if (const int started = decoded_picture_start(picture, pcx_width(header), pcx_height(header),
+                                                  kind == layout::color_planes);
         started != 0)
         return started;
     if (kind != layout::color_planes)
@@ -180,7 +189,9 @@ int decode(const char* name, decoded_picture& picture)
         if (const int taken = take_row(header, kind, data, numbering, picture, y); taken != 0)
             return taken;
     }
-    if (kind == layout::color_planes)
+    if (picture.too_many_colours)
+        std::memset(picture.pixels.data(), 0, picture.pixels.size());
+    else if (kind == layout::color_planes)
         color_numbering_finish(numbering, picture);
     return NO_ERROR;
 }

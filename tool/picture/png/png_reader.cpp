@@ -1,6 +1,7 @@
 // The PNG reader: libpng's rows, one at a time, into palette indices.
 #include "tool/picture/png/png_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -106,55 +107,62 @@ std::uint32_t high_byte(std::uint32_t value, int depth)
     return depth == 16 ? value >> 8 : value;
 }
 
-// How the pixels of one picture become indices.
+// How the pixels of one picture become indices or colours.
 struct pixel_rule {
     int color_type = 0;
     int depth = 8;
     bool transparent_color = false;  // truecolour with a tRNS chunk naming its transparent colour
     std::uint32_t transparent[3] = {};
-    color_numbering* numbering = nullptr;
 };
 
-// The index of pixel i of a row, or -1 for a 257th colour.
-int pixel_index(const pixel_rule& rule, const std::uint8_t* line, std::uint32_t i)
+// The colour of pixel i of a row of a truecolour or greyscale picture: red, green, blue and
+// alpha in 8 bits each.
+void pixel_colour(const pixel_rule& rule, const std::uint8_t* line, std::uint32_t i, std::uint8_t* colour)
 {
     const int depth = rule.depth;
+    std::uint32_t r = 0;
+    std::uint32_t g = 0;
+    std::uint32_t b = 0;
+    std::uint32_t a = 255;
     switch (rule.color_type) {
-    case png_codec_indexed:
-        return static_cast<int>(sample(line, i, depth));
     case png_codec_grey: {
         const std::uint32_t grey = sample(line, i, depth);
-        return static_cast<int>(depth == 16 ? grey >> 8 : grey * 255 / ((1U << depth) - 1));
+        r = g = b = depth == 16 ? grey >> 8 : grey * 255 / ((1U << depth) - 1);
+        break;
     }
-    case png_codec_grey_alpha: {
-        const std::uint32_t grey = high_byte(sample(line, 2 * i, depth), depth);
-        const std::uint32_t alpha = high_byte(sample(line, 2 * i + 1, depth), depth);
-        return color_number(*rule.numbering, color_key(grey, grey, grey, alpha));
-    }
+    case png_codec_grey_alpha:
+        r = g = b = high_byte(sample(line, 2 * i, depth), depth);
+        a = high_byte(sample(line, 2 * i + 1, depth), depth);
+        break;
     case png_codec_truecolour: {
-        const std::uint32_t r = sample(line, 3 * i, depth);
-        const std::uint32_t g = sample(line, 3 * i + 1, depth);
-        const std::uint32_t b = sample(line, 3 * i + 2, depth);
+        r = sample(line, 3 * i, depth);
+        g = sample(line, 3 * i + 1, depth);
+        b = sample(line, 3 * i + 2, depth);
         // The transparent colour is compared at the file's own depth.
-        const bool clear = rule.transparent_color && r == rule.transparent[0] &&
-                           g == rule.transparent[1] && b == rule.transparent[2];
-        return color_number(*rule.numbering, color_key(high_byte(r, depth), high_byte(g, depth),
-                                                       high_byte(b, depth), clear ? 0 : 255));
+        if (rule.transparent_color && r == rule.transparent[0] && g == rule.transparent[1] && b == rule.transparent[2])
+            a = 0;
+        r = high_byte(r, depth);
+        g = high_byte(g, depth);
+        b = high_byte(b, depth);
+        break;
     }
-    default: {  // truecolour with alpha
-        const std::uint32_t r = high_byte(sample(line, 4 * i, depth), depth);
-        const std::uint32_t g = high_byte(sample(line, 4 * i + 1, depth), depth);
-        const std::uint32_t b = high_byte(sample(line, 4 * i + 2, depth), depth);
-        const std::uint32_t a = high_byte(sample(line, 4 * i + 3, depth), depth);
-        return color_number(*rule.numbering, color_key(r, g, b, a));
+    default:  // truecolour with alpha
+        r = high_byte(sample(line, 4 * i, depth), depth);
+        g = high_byte(sample(line, 4 * i + 1, depth), depth);
+        b = high_byte(sample(line, 4 * i + 2, depth), depth);
+        a = high_byte(sample(line, 4 * i + 3, depth), depth);
+        break;
     }
-    }
+    colour[0] = static_cast<std::uint8_t>(r);
+    colour[1] = static_cast<std::uint8_t>(g);
+    colour[2] = static_cast<std::uint8_t>(b);
+    colour[3] = static_cast<std::uint8_t>(a);
 }
 
 // Decodes every row of every pass of a started picture, then the rest of the file; returns 0
 // or a result code.
 int decode_rows(png_codec_reader* reader, const png_codec_header& header, const pixel_rule& rule,
-                decoded_picture& picture)
+                color_numbering& numbering, decoded_picture& picture)
 {
     std::vector<std::uint8_t> line;
     try {
@@ -179,11 +187,22 @@ int decode_rows(png_codec_reader* reader, const png_codec_header& header, const 
                 return PICTURE_FILE_BROKEN;
             std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * width;
             std::uint32_t i = 0;
+            if (rule.color_type == png_codec_indexed) {
+                for (std::uint32_t x = first; x < width; x += step, ++i)
+                    row[x] = static_cast<std::uint8_t>(sample(line.data(), i, rule.depth));
+                continue;
+            }
+            std::uint8_t* colours = picture.rgba.data() + static_cast<std::size_t>(y) * width * decoded_rgba_bytes;
             for (std::uint32_t x = first; x < width; x += step, ++i) {
-                const int index = pixel_index(rule, line.data(), i);
+                std::uint8_t* c = colours + static_cast<std::size_t>(x) * decoded_rgba_bytes;
+                pixel_colour(rule, line.data(), i, c);
+                if (picture.too_many_colours)
+                    continue;
+                const int index = color_number(numbering, color_key(c[0], c[1], c[2], c[3]));
                 if (index < 0)
-                    return PICTURE_TOO_MANY_COLORS;
-                row[x] = static_cast<std::uint8_t>(index);
+                    picture.too_many_colours = true;
+                else
+                    row[x] = static_cast<std::uint8_t>(index);
             }
         }
     }
@@ -204,29 +223,32 @@ int decode_with(png_codec_reader* reader, decoded_picture& picture)
     pixel_rule rule;
     rule.color_type = header.color_type;
     rule.depth = header.bit_depth;
-    color_numbering numbering;
-    rule.numbering = &numbering;
-    const bool numbered = header.color_type == png_codec_truecolour ||
-                          header.color_type == png_codec_truecolour_alpha ||
-                          header.color_type == png_codec_grey_alpha;
-    if (header.color_type == png_codec_indexed) {
+    const bool numbered = header.color_type != png_codec_indexed;
+    if (!numbered) {
         if (header.palette_entries == 0)
             return PICTURE_FILE_BROKEN;
         std::memcpy(picture.palette, header.palette, 3 * static_cast<std::size_t>(header.palette_entries));
         pcx_scale_palette(picture.palette, decoded_palette_bytes);
-    } else if (header.color_type == png_codec_grey) {
-        for (int g = 0; g < 256; ++g)
-            for (int k = 0; k < 3; ++k)
-                picture.palette[3 * g + k] = static_cast<std::uint8_t>(g >> 2);
-    } else if (header.transparent_color) {
+    } else if (header.transparent_color && header.color_type == png_codec_truecolour) {
         rule.transparent_color = true;
         for (int k = 0; k < 3; ++k)
             rule.transparent[k] = header.transparent[k];
     }
 
-    if (const int decoded = decode_rows(reader, header, rule, picture); decoded != 0)
+    // Room for the colours of a truecolour or greyscale picture.
+    if (numbered) {
+        try {
+            picture.rgba.assign(picture.pixels.size() * decoded_rgba_bytes, 0);
+        } catch (const std::bad_alloc&) {
+            return GENERIC_MEMORY_NOT_AVAILABLE;
+        }
+    }
+    color_numbering numbering;
+    if (const int decoded = decode_rows(reader, header, rule, numbering, picture); decoded != 0)
         return decoded;
-    if (numbered)
+    if (picture.too_many_colours)
+        std::fill(picture.pixels.begin(), picture.pixels.end(), std::uint8_t{0});
+    else if (numbered)
         color_numbering_finish(numbering, picture);
     return NO_ERROR;
 }

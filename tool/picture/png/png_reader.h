@@ -3,14 +3,15 @@
 //
 // - Indexed pictures (1, 2, 4, 8 bits) give their palette indices and their palette, scaled to
 //   6 bits like a PCX palette (divided by 4 when any component exceeds 192).
-// - Greyscale pictures give the 8-bit grey level: low depths scaled up (1 bit: 0 or 255,
-//   2 bits: steps of 85, 4 bits: steps of 17), 16 bits their high byte; so a picture gives the
-//   same indices whatever depth its encoder chose. Palette: the grey ramp, entry g = g >> 2.
-// - Truecolour and grey-with-alpha pictures (8 or 16 bits, 16-bit samples taken by their high
-//   byte) get their colours numbered in order of first appearance, row by row from the top
-//   left, so the colour of the top-left pixel is 0. A colour is red, green, blue and alpha;
-//   every fully transparent pixel (alpha 0, or the colour a tRNS chunk names) counts as one
-//   colour. Palette: the colours themselves, each component >> 2; the transparent one black.
+// - Truecolour, greyscale and grey-with-alpha pictures keep every pixel's colour (rgba: 8 bits
+//   per component, 16-bit samples taken by their high byte, low grey depths scaled up: 1 bit
+//   0 or 255, 2 bits steps of 85, 4 bits steps of 17, so a picture gives the same whatever
+//   depth its encoder chose) and get their colours numbered: the most frequent colour of the
+//   border is 0, the others follow in order of first appearance, row by row from the top left.
+//   A colour is red, green, blue and alpha; every fully transparent pixel (alpha 0, or the
+//   colour a tRNS chunk names) counts as one colour. Palette: the colours themselves, each
+//   component >> 2; the transparent one black. A picture of more than 256 colours keeps its
+//   colours only (too_many_colours, indices 0).
 // - Interlaced pictures are decoded pass by pass and give the same as their plain twins.
 //
 // Bounds: widths above 2045 are refused, as the PCX reader refuses them; heights above 65535
@@ -32,8 +33,7 @@ inline constexpr int png_max_height = 65535;
 bool png_signature(const std::uint8_t* bytes, std::size_t count);
 
 // Decodes a PNG file into picture. Returns 0; FILE_OPEN_ERROR; PCX_LINE_TO_LONG for a width
-// above 2045; PICTURE_TOO_MANY_COLORS for a truecolour or grey-with-alpha picture of more than
-// 256 colours; GENERIC_MEMORY_NOT_AVAILABLE; PICTURE_FILE_BROKEN for anything else libpng or
+// above 2045; GENERIC_MEMORY_NOT_AVAILABLE; PICTURE_FILE_BROKEN for anything else libpng or
 // this reader refuses (bad signature, CRC or data, truncation, a missing end chunk, chunk
 // limits, an indexed picture without palette). On failure picture holds no rows.
 [[nodiscard]] int png_decode(const char* name, decoded_picture& picture);

@@ -1,5 +1,6 @@
 // Decoded pictures on the screen (rows through put_line, palette into the palette store) and
 // the numbering of colours by first appearance.
+#include <algorithm>
 #include <cstring>
 
 #include "tests/tool/picture/pcx/pcx_test_files.h"
@@ -77,24 +78,47 @@ TEST(color_numbering, numbers_by_first_appearance_up_to_256)
     EXPECT_EQ(numbering.count, 256);
 }
 
-TEST(color_numbering, finish_renumbers_row_by_row_and_gives_the_colours)
+TEST(color_numbering, finish_numbers_the_border_colour_first_then_by_first_appearance)
 {
-    // Numbers given in another order (pass by pass): 2 1 / 0 1.
-    color_numbering numbering;
+    // Provisional numbers as a decoder hands them (an interlaced one pass by pass); keys 0 ... 3
+    // are blue, white, transparent and red.
+    struct {
+        int width, height;
+        byte_vector given, numbered;
+    } const cases[] = {
+        // White holds most of the border, though blue is the top-left pixel.
+        {3, 3, {0, 1, 1, /**/ 1, 3, 1, /**/ 1, 1, 0}, {1, 0, 0, /**/ 0, 2, 0, /**/ 0, 0, 1}},
+        // A tie on the border (two each): the one that appears first.
+        {2, 2, {2, 1, /**/ 1, 2}, {0, 1, /**/ 1, 0}},
+        // Numbers given out of order come back in order of appearance.
+        {2, 2, {2, 1, /**/ 0, 1}, {1, 0, /**/ 2, 0}},
+        // A single column: every pixel is border.
+        {1, 4, {3, 0, 0, 3}, {0, 1, 1, 0}},
+        // The inside does not count: red fills it but the border is blue.
+        {4, 3, {0, 0, 0, 0, /**/ 0, 3, 3, 0, /**/ 0, 0, 0, 0}, {0, 0, 0, 0, /**/ 0, 1, 1, 0, /**/ 0, 0, 0, 0}},
+    };
     const std::uint32_t keys[] = {color_key(0, 0, 255, 255), color_key(255, 255, 255, 255),
-                                  color_key(40, 80, 120, 0)};
-    for (const std::uint32_t key : keys)
-        color_number(numbering, key);
-    decoded_picture picture;
-    ASSERT_EQ(decoded_picture_start(picture, 2, 2), NO_ERROR);
-    picture.pixels = {2, 1, 0, 1};
-    color_numbering_finish(numbering, picture);
-    EXPECT_EQ(picture.pixels, (byte_vector{0, 1, 2, 1}));
-    const std::uint8_t palette[9] = {0, 0, 0, 63, 63, 63, 0, 0, 63};  // transparent, white, blue
-    for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(picture.palette[i], palette[i]) << i;
-    for (int i = 9; i < 768; ++i)
-        ASSERT_EQ(picture.palette[i], 0) << i;
+                                  color_key(40, 80, 120, 0), color_key(255, 0, 0, 255)};
+    const std::uint8_t colour_of[4][3] = {{0, 0, 63}, {63, 63, 63}, {0, 0, 0}, {63, 0, 0}};
+    for (const auto& c : cases) {
+        color_numbering numbering;
+        for (const std::uint32_t key : keys)
+            color_number(numbering, key);
+        decoded_picture picture;
+        ASSERT_EQ(decoded_picture_start(picture, c.width, c.height), NO_ERROR);
+        picture.pixels = c.given;
+        color_numbering_finish(numbering, picture);
+        EXPECT_EQ(picture.pixels, c.numbered) << c.width << "x" << c.height;
+        int used = 0;
+        for (std::size_t i = 0; i < c.given.size(); ++i) {
+            const std::uint8_t* entry = picture.palette + 3 * c.numbered[i];
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(entry[k], colour_of[c.given[i]][k]) << "pixel " << i;
+            used = std::max(used, c.numbered[i] + 1);
+        }
+        for (int i = 3 * used; i < 768; ++i)
+            ASSERT_EQ(picture.palette[i], 0) << i;
+    }
 }
 
 }  // namespace

@@ -158,9 +158,10 @@ TEST_F(pcx_other_kinds, pixels_beyond_line_bytes_are_zero)
     EXPECT_EQ(picture.pixels, (byte_vector{0, 1, 2, 3, 0, 0}));
 }
 
-TEST_F(pcx_other_kinds, colours_are_numbered_in_order_of_first_appearance)
+TEST_F(pcx_other_kinds, colours_are_numbered_from_the_border_and_kept)
 {
-    // 24-bit, 3 x 2: red, black, red / black, blue, white. The top-left colour is 0.
+    // 24-bit, 3 x 2: red, black, red / black, blue, white. Every pixel is border; black and red
+    // have two each, red appears first, so red is 0.
     pcx_fields f;
     f.bits_per_pixel = 8;
     f.planes = 3;
@@ -174,8 +175,10 @@ TEST_F(pcx_other_kinds, colours_are_numbered_in_order_of_first_appearance)
     const std::uint8_t palette[12] = {63, 0, 0, 0, 0, 0, 0, 0, 63, 63, 63, 63};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(picture.palette[i], palette[i]) << i;
+    EXPECT_EQ(picture.rgba, (byte_vector{255, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255,
+                                         0, 0, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
 
-    // 257 colours in one row of 257 pixels: refused.
+    // 257 colours in one row of 257 pixels: the colours only, the indices 0.
     f.x_max = 256;
     f.y_max = 0;
     f.line_bytes = 257;
@@ -183,9 +186,13 @@ TEST_F(pcx_other_kinds, colours_are_numbered_in_order_of_first_appearance)
     for (int plane = 0; plane < 3; ++plane)
         for (int x = 0; x < 257; ++x)
             many.push_back(static_cast<std::uint8_t>(plane == 0 ? x % 256 : (plane == 1 ? x / 256 : 0)));
-    EXPECT_EQ(decode(pcx_file_bytes(f, encoded(many))), PICTURE_TOO_MANY_COLORS);
-    EXPECT_EQ(picture.rows, 0);
-    EXPECT_TRUE(picture.pixels.empty());
+    ASSERT_EQ(decode(pcx_file_bytes(f, encoded(many))), NO_ERROR);
+    EXPECT_TRUE(picture.too_many_colours);
+    EXPECT_EQ(picture.pixels, byte_vector(257, 0));
+    ASSERT_EQ(picture.rgba.size(), 4u * 257);
+    EXPECT_EQ(picture.rgba[4 * 256], 0);
+    EXPECT_EQ(picture.rgba[4 * 256 + 1], 1);
+    EXPECT_EQ(picture.rgba[4 * 255], 255);
 }
 
 TEST_F(pcx_other_kinds, monochrome_palette_from_the_header_or_black_and_white)

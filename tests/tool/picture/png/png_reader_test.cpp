@@ -35,24 +35,31 @@ void PrintTo(const decode_case& c, std::ostream* out)
 }
 
 // Expects the picture to show what libspng, a second decoder, makes of the file in 8-bit RGBA:
-// one colour per index; greyscale indices are the grey level; numbered colours are one index
-// each, with their palette entry the colour >> 2 (black for the fully transparent ones); an
-// indexed picture's entries are the colours, scaled to 6 bits or already 6 bits.
-void expect_like_libspng(const decoded_picture& picture, const std::string& path)
+// one colour per index; numbered colours (truecolour and greyscale) are one index each, with
+// their palette entry the colour >> 2 (black for the fully transparent ones) and their colours
+// kept as libspng gives them (the colour of a fully transparent pixel aside); an indexed
+// picture's entries are the colours, scaled to 6 bits or already 6 bits.
+// libspng's 8-bit RGBA of the file and its header.
+void libspng_rgba(const std::string& path, spng_ihdr& header, std::vector<std::uint8_t>& rgba)
 {
     const std::vector<std::uint8_t> file = read_bytes(path);
     std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> context(spng_ctx_new(0), spng_ctx_free);
-    spng_ihdr header{};
     std::size_t size = 0;
     ASSERT_TRUE(context != nullptr && spng_set_png_buffer(context.get(), file.data(), file.size()) == 0 &&
                 spng_get_ihdr(context.get(), &header) == 0 &&
                 spng_decoded_image_size(context.get(), SPNG_FMT_RGBA8, &size) == 0);
-    std::vector<std::uint8_t> rgba(size);
+    rgba.resize(size);
     ASSERT_EQ(spng_decode_image(context.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS), 0);
+}
+
+void expect_like_libspng(const decoded_picture& picture, const std::string& path)
+{
+    spng_ihdr header{};
+    std::vector<std::uint8_t> rgba;
+    ASSERT_NO_FATAL_FAILURE(libspng_rgba(path, header, rgba));
     ASSERT_EQ(rgba.size(), picture.pixels.size() * 4);
-    const bool numbered = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR ||
-                          header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
-                          header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
+    const bool numbered = header.color_type != SPNG_COLOR_TYPE_INDEXED;
+    ASSERT_EQ(picture.rgba.size(), numbered ? rgba.size() : 0u) << path;
     std::map<int, std::uint32_t> colour_of;
     std::map<std::uint32_t, int> index_of;
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
@@ -62,12 +69,13 @@ void expect_like_libspng(const decoded_picture& picture, const std::string& path
         const std::uint32_t colour =
             px[3] == 0 ? 0 : (std::uint32_t{px[0]} << 24 | std::uint32_t{px[1]} << 16 | std::uint32_t{px[2]} << 8 | px[3]);
         ASSERT_EQ(colour_of.emplace(index, colour).first->second, colour) << path << " pixel " << i;
-        if (header.color_type == SPNG_COLOR_TYPE_GRAYSCALE) {
-            ASSERT_EQ(index, px[0]) << path << " pixel " << i;
-        } else if (numbered) {
+        if (numbered) {
             ASSERT_EQ(index_of.emplace(colour, index).first->second, index) << path << " pixel " << i;
             for (int k = 0; k < 3; ++k)
                 ASSERT_EQ(entry[k], colour == 0 ? 0 : px[k] >> 2) << path << " pixel " << i;
+            ASSERT_EQ(picture.rgba[4 * i + 3], px[3]) << path << " pixel " << i;
+            for (int k = 0; k < 3 && px[3] != 0; ++k)
+                ASSERT_EQ(picture.rgba[4 * i + k], px[k]) << path << " pixel " << i;
         } else {
             for (int k = 0; k < 3; ++k)
                 ASSERT_TRUE(entry[k] == px[k] || entry[k] == px[k] >> 2) << path << " pixel " << i;
@@ -140,20 +148,33 @@ TEST(png_reader, interlaced_and_16_bit_pictures_decode_like_their_plain_twins)
 
 TEST(png_reader, transparent_pixels_of_every_colour_are_one_colour)
 {
-    // The fixture's fully transparent pixels (the second one among them) carry dozens of
-    // different colour components; with opaque yellow (the top-left pixel) and half-transparent
-    // blue they make three colours, the transparent one black.
+    // The fixture's fully transparent pixels (the second one among them, and most of the
+    // border) carry dozens of different colour components; with opaque yellow (the top-left
+    // pixel) and half-transparent blue they make three colours, the transparent one black and 0.
     const decoded_picture picture = decode("pillow_rgba.png");
     ASSERT_GE(picture.pixels.size(), 2u);
-    EXPECT_EQ(picture.pixels[0], 0);
-    EXPECT_EQ(picture.pixels[1], 1);
+    EXPECT_EQ(picture.pixels[0], 1);
+    EXPECT_EQ(picture.pixels[1], 0);
     int highest = 0;
     for (const std::uint8_t pixel : picture.pixels)
         highest = std::max<int>(highest, pixel);
     EXPECT_EQ(highest, 2);
-    EXPECT_EQ(picture.palette[3] + picture.palette[4] + picture.palette[5], 0);
-    EXPECT_EQ(picture.palette[0], 63);
-    EXPECT_EQ(picture.palette[2], 0);
+    EXPECT_EQ(picture.palette[0] + picture.palette[1] + picture.palette[2], 0);
+    EXPECT_EQ(picture.palette[3], 63);
+    EXPECT_EQ(picture.palette[5], 0);
+}
+
+TEST(png_reader, more_than_256_colours_keep_their_colours_only)
+{
+    const decoded_picture picture = decode("pillow_257_colours.png");
+    EXPECT_TRUE(picture.too_many_colours);
+    EXPECT_EQ(picture.rows, 13);
+    EXPECT_EQ(picture.pixels, std::vector<std::uint8_t>(20 * 13, 0));
+    spng_ihdr header{};
+    std::vector<std::uint8_t> rgba;
+    ASSERT_NO_FATAL_FAILURE(libspng_rgba(png_fixture("pillow_257_colours.png"), header, rgba));
+    EXPECT_EQ(picture.rgba, rgba);
+    EXPECT_FALSE(decode("pillow_256_colours.png").too_many_colours);
 }
 
 TEST(png_reader, sizes_at_the_bounds)
@@ -213,8 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       refusal_case{"ztxt_bomb.png", PICTURE_FILE_BROKEN},
                       refusal_case{"too_tall_65536.png", PICTURE_FILE_BROKEN},
                       refusal_case{"wide_2046.png", PCX_LINE_TO_LONG},
-                      refusal_case{"huge_size.png", PCX_LINE_TO_LONG},
-                      refusal_case{"pillow_257_colours.png", PICTURE_TOO_MANY_COLORS}));
+                      refusal_case{"huge_size.png", PCX_LINE_TO_LONG}));
 
 TEST(png_reader, signature_is_the_eight_bytes_only)
 {

@@ -1,0 +1,129 @@
+// The artwork stage in the conversion run.
+#include "converter/artwork_run.h"
+
+#include <cstdio>
+#include <new>
+
+#include "artwork/artwork_stage.h"
+#include "artwork/console_colour.h"
+#include "tool/picture/decoded/decoded_picture.h"
+#include "tool/screen/palette_store.h"
+#include "tool/screen/screen_driver.h"
+
+namespace {
+
+// A 6-bit palette component as 8 bits: 63 gives 255.
+std::uint8_t eight_bits(std::uint8_t six)
+{
+    return static_cast<std::uint8_t>(six << 2 | six >> 4);
+}
+
+// The width x height pixels on the screen, each its palette colour, opaque.
+rgba_picture screen_colours(int width, int height)
+{
+    rgba_picture picture = make_rgba_picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int index = screen_driver.get_pixel(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)) & 0xFF;
+            const std::uint8_t* entry = palette_store + 3 * index;
+            picture.at(x, y) = {eight_bits(entry[0]), eight_bits(entry[1]), eight_bits(entry[2]), 255};
+        }
+    return picture;
+}
+
+artwork_options stage_options(const convert_options_record& options)
+{
+    artwork_options stage;
+    stage.fit_width = options.fit_width;
+    if (options.brightness_level != LEVEL_NONE)
+        stage.level = options.brightness_level;
+    stage.dither = options.dithering;
+    stage.invert = options.invert;
+    if (options.background_by_colour) {
+        stage.background.how = options.background_colour_given ? background_choice::kind::given
+                                                               : background_choice::kind::automatic;
+        const std::uint32_t c = options.background_colour;
+        stage.background.colour = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                   static_cast<std::uint8_t>(c)};
+    }
+    stage.console = options.colour_table == COLOUR_TABLE_PAL ? console_standard::pal : console_standard::ntsc;
+    stage.scanlines = options.scanlines_per_row;
+    return stage;
+}
+
+// Palette entry index of picture: the mean colour of the pixels decided as index, in 6 bits.
+void mean_entry(const artwork_result& result, std::uint8_t index, std::uint8_t* entry)
+{
+    std::vector<rgba_pixel> pixels;
+    for (std::size_t i = 0; i < result.indices.size(); ++i)
+        if (result.indices[i] == index)
+            pixels.push_back(result.colours.pixels[i]);
+    const rgb_colour mean = mean_colour(pixels).value_or(rgb_colour{});
+    entry[0] = static_cast<std::uint8_t>(mean.r >> 2);
+    entry[1] = static_cast<std::uint8_t>(mean.g >> 2);
+    entry[2] = static_cast<std::uint8_t>(mean.b >> 2);
+}
+
+}  // namespace
+
+bool artwork_stage_wanted(const convert_options_record& options, const picture_colours& colours)
+{
+    return options.fit_width != 0 || options.brightness_level != LEVEL_NONE || options.dithering != DITHER_NONE ||
+           options.dithering_given || options.invert || options.background_by_colour || colours.too_many;
+}
+
+artwork_run_result run_artwork(const convert_options_record& options, const picture_colours& colours, int width,
+                               int height)
+{
+    artwork_run_result run;
+    run.how = artwork_run_result::outcome::no_memory;
+    try {
+        artwork_result result = colours.kept ? run_artwork_stage(colours.picture, stage_options(options))
+                                             : run_artwork_stage(screen_colours(width, height), stage_options(options));
+        if (result.status != artwork_status::ok)
+            return run;
+        // Notices are no warnings: -q leaves them out.
+        if (!options.quiet) {
+            for (const std::string& notice : result.notices)
+                std::printf("\n%s", notice.c_str());
+            if (options.fit_width != 0)
+                std::printf("\nFitted size: %ix%i", result.width, result.height);
+            std::fflush(stdout);
+        }
+
+        decoded_picture decided;
+        if (decoded_picture_start(decided, result.width, result.height) != NO_ERROR || decided.rows != result.height)
+            return run;
+        decided.pixels = result.indices;
+        mean_entry(result, 0, decided.palette);
+        mean_entry(result, 1, decided.palette + 3);
+        if (decoded_picture_put(decided, 0, 0) != NO_ERROR)
+            return run;
+
+        run.width = result.width;
+        run.height = result.height;
+        run.background = std::move(result.background);
+        run.colours = std::move(result.colours);
+        run.indices = std::move(result.indices);
+        run.how = artwork_run_result::outcome::done;
+    } catch (const std::bad_alloc&) {
+        run = artwork_run_result{};
+        run.how = artwork_run_result::outcome::no_memory;
+    }
+    return run;
+}
+
+void warn_on_set_share(int width, int rows, int background, const std::string& what_is_background)
+{
+    set_share share;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x)
+            share.set += (screen_driver.get_pixel(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)) &
+                          0xFF) != background;
+    share.total = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows > 0 ? rows : 0);
+    const std::string warning = set_share_warning(share, what_is_background);
+    if (!warning.empty()) {
+        std::printf("\n%s", warning.c_str());
+        std::fflush(stdout);
+    }
+}

@@ -1,0 +1,40 @@
+// The artwork stage in the conversion run: when it runs, how the loaded picture goes into it,
+// and how its result reaches the screen for the encoder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "artwork/rgba_picture.h"
+#include "converter/options.h"
+#include "converter/picture_load.h"
+
+// True when one of the stage's options (-w, -l, -e, -i, -g) was given, or the picture has more
+// than 256 colours.
+bool artwork_stage_wanted(const convert_options_record& options, const picture_colours& colours);
+
+// What the stage gave the run.
+struct artwork_run_result {
+    enum class outcome { done, no_memory } how = outcome::done;
+    int width = 0;
+    int height = 0;
+    std::string background;             // what is background, for the set-share warning
+    // The fitted source colours and the decisions (0 background, 1 set), width x height each:
+    // the source colours of each row's set and background pixels for the colour tables.
+    rgba_picture colours;
+    std::vector<std::uint8_t> indices;
+};
+
+// Runs the stage on the loaded picture: its kept colours, or for a picture of indices the
+// width x height pixels on the screen looked up in the palette store. Prints the stage's notices
+// and the fitted size (not with -q), and puts the result on the screen at (0, 0): index 0 background, 1 set,
+// palette entry 0 the mean source colour of the background pixels and entry 1 that of the set
+// pixels (black where there are none).
+artwork_run_result run_artwork(const convert_options_record& options, const picture_colours& colours, int width,
+                               int height);
+
+// The warning line on a picture whose set pixels (index other than background, over width x
+// rows on the screen) are under 2 % or over 90 %, printed when there is one; what_is_background
+// names the background chosen.
+void warn_on_set_share(int width, int rows, int background, const std::string& what_is_background);

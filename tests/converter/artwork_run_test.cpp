@@ -1,0 +1,177 @@
+// The artwork stage in the built tarnov: when it runs, what it prints, the sources of pictures
+// through it, the numbering of truecolour and greyscale colours, and the 2048-row cut.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/tarnov_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pictures and sources of tests/fixtures/stage/make_pictures.sh: a 40 x 16 figure (a block and
+// a diagonal), drawn dark on light in several hundred shades, in three colours with a red
+// top-left pixel on white, and black on white in grey.
+class artwork_run : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(work.made()); }
+
+    run_result run(const std::string& picture, std::vector<std::string> options = {})
+    {
+        fs::copy_file(fixture(picture), fs::path(work.path()) / "in.pic", fs::copy_options::overwrite_existing);
+        std::vector<std::string> args = {"in.pic", "out.asm"};
+        args.insert(args.end(), options.begin(), options.end());
+        return run_tarnov(fs::path(work.path()), args);
+    }
+
+    static fs::path fixture(const std::string& name)
+    {
+        const fs::path stage = fs::path(TARNOV_FIXTURES) / "stage" / name;
+        return fs::exists(stage) ? stage : fs::path(TARNOV_FIXTURES) / name;
+    }
+
+    std::string output() const { return read_file(fs::path(work.path()) / "out.asm"); }
+
+    temp_dir work{"tarnov_artwork_run"};
+};
+
+bool has_line(const std::string& console, const std::string& line)
+{
+    return console.find("\n" + line + "\n") != std::string::npos || console.ends_with("\n" + line);
+}
+
+TEST_F(artwork_run, pictures_through_the_stage_give_the_figure_set)
+{
+    struct {
+        const char* picture;
+        std::vector<std::string> options;
+        const char* source;
+        const char* notice;  // a console line, or "" for none of the stage's
+    } const cases[] = {
+        // More than 256 colours: the stage runs by itself, at Otsu's level.
+        {"shaded40.png", {}, "shaded40.asm",
+         "more than 256 colours: set by brightness at or below 127 (Otsu); -l# chooses the level"},
+        {"shaded40.png", {"-l100"}, "shaded40.asm", ""},
+        {"shaded40.png", {"-l"}, "shaded40.asm", "picture: set by brightness at or below 127 (Otsu)"},
+        {"shaded40.png", {"-i"}, "shaded40_i.asm",
+         "more than 256 colours: set by brightness above 127 (Otsu); -l# chooses the level"},
+        {"shaded40.png", {"-e0"}, "shaded40.asm",
+         "more than 256 colours: set by brightness at or below 127 (Otsu); -l# chooses the level"},
+        {"shaded40.png", {"-gCDCDCD"}, "shaded40.asm", ""},
+        // Art of few colours with a stage option: the same figure.
+        {"corner40.png", {"-g"}, "white_grey40.asm",
+         "picture: background FFFFFF, the border's most frequent colour; -gRRGGBB chooses another"},
+        {"white_grey40.png", {"-l"}, "white_grey40.asm", "picture: set by brightness at or below 127 (Otsu)"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.picture) + (c.options.empty() ? "" : " " + c.options[0]);
+        const run_result r = run(c.picture, c.options);
+        ASSERT_EQ(r.status, 0) << label << r.console;
+        EXPECT_EQ(output(), read_file(fixture(c.source))) << label;
+        if (*c.notice != '\0')
+            EXPECT_TRUE(has_line(r.console, c.notice)) << label << r.console;
+        else
+            EXPECT_EQ(r.console.find("(Otsu)"), std::string::npos) << label << r.console;
+        EXPECT_EQ(r.console.find("warning"), std::string::npos) << label << r.console;
+    }
+}
+
+// Truecolour and greyscale pictures of few colours are read by index against -b, with the
+// border's most frequent colour as 0: a top-left pixel of another colour and a white ground
+// neither fill nor invert them.
+TEST_F(artwork_run, few_colours_are_numbered_from_the_border)
+{
+    struct {
+        const char* picture;
+        const char* source;
+    } const cases[] = {{"corner40.png", "corner40.asm"}, {"white_grey40.png", "white_grey40.asm"}};
+    for (const auto& c : cases) {
+        const run_result r = run(c.picture);
+        ASSERT_EQ(r.status, 0) << c.picture << r.console;
+        EXPECT_EQ(output(), read_file(fixture(c.source))) << c.picture;
+        EXPECT_EQ(r.console.find("(Otsu)"), std::string::npos) << r.console;
+    }
+}
+
+// Indexed pictures are the artist's: without the stage's options their source, console and
+// status stay as they are; with one they go through the stage by their palette colours.
+TEST_F(artwork_run, indexed_pictures_go_through_the_stage_only_when_asked)
+{
+    const run_result plain = run("converter/two_rows.pcx");
+    ASSERT_EQ(plain.status, 0);
+    const std::string source = output();
+    EXPECT_TRUE(plain.console.ends_with("\nPicture size: 20x2")) << plain.console;
+
+    const run_result level = run("converter/two_rows.pcx", {"-l"});
+    ASSERT_EQ(level.status, 0) << level.console;
+    EXPECT_EQ(output(), source) << "white on black: the white pixels set";
+
+    ASSERT_EQ(run("converter/two_rows.pcx", {"-l", "-i"}).status, 0);
+    const std::string inverted = output();
+    EXPECT_NE(inverted, source);
+    ASSERT_EQ(run("converter/two_rows.pcx", {"-i", "-b1"}).status, 0);
+    EXPECT_EQ(output(), source) << "inverted, then read against background 1";
+}
+
+TEST_F(artwork_run, a_fit_takes_any_width_and_a_tall_result_is_cut)
+{
+    const run_result wide = run("converter/width21.pcx", {"-w20"});
+    ASSERT_EQ(wide.status, 0) << wide.console;
+    EXPECT_NE(wide.console.find("\nPicture size: 21x1\nfitted to 20 pixels: "), std::string::npos) << wide.console;
+    EXPECT_TRUE(has_line(wide.console, "Fitted size: 20x7")) << wide.console;
+
+    // 10 x 300 at 40 pixels: 40 x 6.857 x 30 = 8229 rows.
+    const run_result tall = run("tall10x300.png", {"-w40"});
+    ASSERT_EQ(tall.status, 0) << tall.console;
+    EXPECT_TRUE(has_line(tall.console, "fitted to 40 pixels: 8229 rows, cut to the first 2048")) << tall.console;
+    EXPECT_TRUE(has_line(tall.console, "Fitted size: 40x2048")) << tall.console;
+    const std::string source = output();
+    // Six blocks of a label and 2048 values, one a line.
+    EXPECT_EQ(std::count(source.begin(), source.end(), '\n'), 6 * (1 + 2048));
+}
+
+TEST_F(artwork_run, a_nearly_full_or_empty_picture_warns_on_one_line)
+{
+    struct {
+        const char* picture;
+        std::vector<std::string> options;
+        const char* warning;  // "" for none
+    } const cases[] = {
+        // A greyscale picture of 200 levels keeps the reading by index: nearly all set.
+        {"ramp_grey40.png", {},
+         "warning: 99.5 % of the pixels are set (background: index 0, the border's most frequent colour); "
+         "try -i, -g or -l#"},
+        {"shaded40.png", {"-l250"},
+         "warning: only 0.0 % of the pixels are set (background: the dark side); try -i, -g or -l#"},
+        {"shaded40.png", {}, ""},
+        // Indexed art is the artist's choice: no warning, however full.
+        {"converter/tall2048.pcx", {}, ""},
+    };
+    for (const auto& c : cases) {
+        const run_result r = run(c.picture, c.options);
+        ASSERT_EQ(r.status, 0) << c.picture << r.console;
+        if (*c.warning != '\0')
+            EXPECT_TRUE(has_line(r.console, c.warning)) << c.picture << r.console;
+        else
+            EXPECT_EQ(r.console.find("warning"), std::string::npos) << c.picture << r.console;
+    }
+}
+
+TEST_F(artwork_run, a_picture_of_the_wrong_width_names_the_fit)
+{
+    const run_result wide = run("artwork/photo_coffee.png", {"-l"});
+    EXPECT_EQ(wide.status, 4);
+    EXPECT_TRUE(wide.console.ends_with("\nPicture size: 160x107\nPicture has wrong x size of 160, should be either "
+                                       "20 or 40.\nTry -w40 (or -w20): the picture is fitted to the playfield's "
+                                       "width.\n"))
+        << wide.console;
+    EXPECT_FALSE(fs::exists(fs::path(work.path()) / "out.asm"));
+}
+
+}  // namespace
