@@ -127,9 +127,10 @@ if [ $status -ne 0 ]; then
     fail "tarnov failed with status $status"
 fi
 
-size=$(grep -ao 'Picture size: [0-9-]*x[0-9-]*' "$work/tarnov.txt" | tail -n 1) \
+# A fitted picture (-w#) has the size of its fit.
+size=$(grep -aoE '(Picture|Fitted) size: [0-9-]*x[0-9-]*' "$work/tarnov.txt" | tail -n 1) \
     || fail "tarnov did not tell the picture size"
-size=${size#Picture size: }
+size=${size#* size: }
 width=${size%x*}
 rows=${size#*x}
 [ "$rows" -ge 1 ] || fail "the picture has no rows"

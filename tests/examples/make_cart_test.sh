@@ -3,12 +3,13 @@
 # than a frame's picture area, a missing tarnov, an unknown option of its own, a conversion
 # tarnov refuses, scanlines per row outside 1 ... 8 or rows x scanlines over the frame. The
 # largest pictures each frame takes are accepted; a colour table chooses its frame unless --pal
-# or --ntsc say otherwise, and a preview lands where its name says. -k1 works with a tarnov that
-# does not know -k; other -k# run through tarnov_stand_in.sh, a tarnov that leaves -k# out.
+# or --ntsc say otherwise, and a preview lands where its name says. -k1 is not passed on, so it
+# works with a tarnov that does not know -k. A fitted picture (-w#) counts with its fitted rows.
 # Needs TARNOV, TARNOV_FIXTURES and TARNOV_SOURCE_DIR in the environment; run by ctest.
 set -uo pipefail
 script=$TARNOV_SOURCE_DIR/scripts/make_cart.sh
 pictures=$TARNOV_FIXTURES/examples
+artwork=$TARNOV_FIXTURES/artwork
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarnov_make_cart_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -43,12 +44,10 @@ for k in 0 9 -1 ""; do
     refused "-k$k" "^make_cart.sh: ${k:-0} scanlines per row: the display program shows 1 ... 8$" \
         "$pictures/walk40.pcx" "-k$k"
 done
-stand_in=$(cd "$(dirname "$0")" && pwd)/tarnov_stand_in.sh
-export TARNOV_REAL=$TARNOV
-TARNOV=$stand_in TARNOV_RAN=1 refused "96 rows of 3 in NTSC" \
+refused "96 rows of 3 in NTSC" \
     "^make_cart.sh: the picture has 96 rows of 3 scanlines, 288 lines, more than the 192 picture lines of an NTSC frame$" \
     "$pictures/walk40x96.pcx" -k3
-TARNOV=$stand_in TARNOV_RAN=1 refused "47 rows of 5 in PAL" \
+refused "47 rows of 5 in PAL" \
     "47 rows of 5 scanlines, 235 lines, more than the 228 picture lines of a PAL frame$" \
     "$pictures/walk40.pcx" -k5 --pal
 
@@ -82,10 +81,20 @@ made "NTSC colour table, PAL frame" "mode 3, 61 rows, PAL, colour table" "$pictu
 made "colour table off again" "mode 3, 61 rows, NTSC" "$pictures/colour40_pal.pcx" -t2 -t0
 TARNOV_RAN=1 refused "tarnov refusing -t3" "tarnov failed with status 12" "$pictures/walk40.pcx" -t3
 made "-k1, not passed on" "mode 3, 47 rows, NTSC" "$pictures/walk40.pcx" -k2 /K1
-TARNOV=$stand_in made "96 rows of 2 fill NTSC" "mode 3, 96 rows, NTSC, 2 scanlines per row" \
+made "96 rows of 2 fill NTSC" "mode 3, 96 rows, NTSC, 2 scanlines per row" \
     "$pictures/walk40x96.pcx" -k2
-TARNOV=$stand_in made "8 scanlines per row in PAL" "mode 1, 25 rows, PAL, 8 scanlines per row" \
+made "8 scanlines per row in PAL" "mode 1, 25 rows, PAL, 8 scanlines per row" \
     "$pictures/walk20.pcx" -k8 --pal
+# Fitted pictures: 160 x 107 fits 40 x 183 in NTSC and 40 x 61 with 3 scanlines a row; the
+# silhouette's 225 rows fit only a PAL frame.
+made "fitted photo" "mode 3, 183 rows, NTSC, colour table, background table" "$artwork/photo_coffee.png" \
+    -w40 -e1 -t1 -u
+made "fitted photo, 3 scanlines a row" "mode 3, 61 rows, NTSC, 3 scanlines per row" "$artwork/photo_coffee.png" \
+    -w40 -k3
+refused "fitted 225 rows in NTSC" \
+    "^make_cart.sh: the picture has 225 rows, more than the 192 picture lines of an NTSC frame$" \
+    "$artwork/silhouette_horse.png" -w40
+made "fitted 225 rows in PAL" "mode 3, 225 rows, PAL" "$artwork/silhouette_horse.png" -w40 --pal
 # A preview named relative to the current directory, though tarnov runs in one of its own.
 mkdir "$work/here"
 cd "$work/here"
