@@ -4,12 +4,13 @@ the same conversion, and that preview shows the picture's playfield worked out f
 white without a colour table; with one (-t1, -t2) in each row's colour, which for the colour
 pictures is exactly a console colour of their palette.
 
-With k scanlines per row (-k#) each preview row shows on k screen shot rows; with a background
-table each row's unlit pixels show its background colour. tarnov's own table (-u) shows in its
-preview, which is then worked out with the rows' backgrounds. Both come through
-tarnov_stand_in.sh, which leaves -k# out (the tables do not depend on it) and puts the test's
-background table before tarnov's source. The case "installed" runs the tarnov-cart command of
-a fresh install of the build in an empty directory, with the tarnov installed beside it.
+With k scanlines per row (-k#) the preview shows each row k times, as the screen shot does. A
+background table (-u) shows in the preview's unlit pixels, which for an indexed picture are then
+worked out with the rows' backgrounds. A fitted picture (-w#, the artwork of
+tests/fixtures/artwork/) has no preview worked out here: its screen shot equals its preview, and
+its backgrounds change from row to row, so that each row's COLUBK store shows where it lands. The
+case "installed" runs the tarnov-cart command of a fresh install of the build in an empty
+directory, with the tarnov installed beside it.
 
 Usage: cartridge_test.py CASE (one of CASES). Needs TARNOV, TARNOV_FIXTURES,
 TARNOV_SOURCE_DIR and TARNOV_BUILD_DIR in the environment; run by ctest.
@@ -23,7 +24,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import playfield  # noqa: E402
 from playfield import BLACK, WHITE, Image  # noqa: E402
 
-# name: (picture, MAME system, playfield mode shown, options of make_cart.sh, preview file)
+# name: (picture, MAME system, playfield mode shown, options of make_cart.sh, preview file); the
+# picture is one of tests/fixtures/artwork/ when the options fit it (-w#), else of examples/.
 CASES = {
     "mode1": ("walk40.pcx", "a2600", 1, ["-m1"], "preview.pcx"),
     "mode2": ("walk40.pcx", "a2600", 2, ["-m2"], "preview.png"),
@@ -46,19 +48,21 @@ CASES = {
     # Scanlines per row: two fill an NTSC frame with 96 rows; three in mode 2 with PAL colours.
     "rows_twice": ("walk40x96.pcx", "a2600", 3, ["-k2"], "preview.png"),
     "colour_pal_mode2_thrice": ("colour40_pal.pcx", "a2600p", 2, ["-m2", "-t2", "-k3"], "preview.pcx"),
-    # Background tables: mode 2's exact PF2 store, mode 3 with colours and three lines a row
-    # (its longest lines), mode 1 with two.
-    "background_mode2": ("walk40.pcx", "a2600", 2, ["-m2", "-o1"], "preview.png"),
-    "background_colour_mode3_thrice": ("colour40_ntsc.pcx", "a2600", 3, ["-t1", "-k3", "-o111"],
-                                       "preview.pcx"),
-    "background_width20_twice": ("walk20.pcx", "a2600", 1, ["-k2"], "preview.png"),
+    # Background tables of fitted artwork: a photo in mode 3 with colours and dithering; mode 2's
+    # exact PF2 store, mode 3 with colours and three lines a row (its longest lines), mode 1 with
+    # two.
+    "photo": ("photo_coffee.png", "a2600", 3, ["-w40", "-e1", "-t1", "-u"], "preview.png"),
+    "background_mode2": ("photo_coffee.png", "a2600", 2, ["-w40", "-m2", "-o1", "-u"], "preview.png"),
+    "background_colour_mode3_thrice": ("photo_coffee.png", "a2600", 3,
+                                       ["-w40", "-t1", "-k3", "-o111", "-u"], "preview.pcx"),
+    "background_width20_twice": ("screenshot_kcachegrind.png", "a2600", 1, ["-w20", "-k2", "-u"],
+                                 "preview.png"),
     "installed": ("walk40.pcx", "a2600", 2, ["-m2"], "preview.png"),
     # tarnov's own background table: colour 3 as background, so colour 0 (black) is set.
     "colour_ntsc_own_background": ("colour40_ntsc.pcx", "a2600", 3, ["-t1", "-u", "-b3"], "preview.png"),
 }
 
 VISIBLE = 8            # first colour clock of the 160 visible ones in MAME's screen shot
-STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tarnov_stand_in.sh")
 
 
 def run_mame(mame, system, cart, work):
@@ -145,23 +149,6 @@ def option_value(options, letter, default):
     return value
 
 
-def background_table(work, rows, upside_down):
-    """Writes a background table for rows picture rows to work/background.asm; returns each
-    row's background colour, top row first. The colours are the NTSC console colours of the
-    colour pictures' palette entries 1 ... 15 in turn (none of them white or the marker red)."""
-    picture = playfield.fixture("colour40_ntsc.pcx")
-    palette = playfield.palette_of(picture)
-    values = playfield.console_values("ntsc")
-    indices = [1 + row % 15 for row in range(rows)]
-    in_memory = indices[::-1] if upside_down else indices
-    with open(os.path.join(work, "background.asm"), "w") as f:
-        f.write("        ORG $f800\nscreen_pfbk:\n")
-        for start in range(0, rows, 8):
-            f.write("        .byte " + ",".join(f"${values[i]:02x}" for i in in_memory[start:start + 8])
-                    + "\n")
-    return [palette[i] for i in indices]
-
-
 def make_cartridge(case, picture, cart, preview, options, work):
     """Makes the cartridge of a case: through make_cart.sh, or the installed tarnov-cart."""
     env = dict(os.environ)
@@ -182,10 +169,6 @@ def make_cartridge(case, picture, cart, preview, options, work):
             if os.path.exists(os.path.join(here, os.path.basename(name))):
                 os.rename(os.path.join(here, os.path.basename(name)), name)
     else:
-        if case.startswith("background") or option_value(options, "k", 1) != 1:
-            env.update(TARNOV=STAND_IN, TARNOV_REAL=os.environ["TARNOV"])
-        if case.startswith("background"):
-            env["TARNOV_BACKGROUND_TABLE"] = os.path.join(work, "background.asm")
         script = os.path.join(os.environ["TARNOV_SOURCE_DIR"], "scripts", "make_cart.sh")
         run = subprocess.run([script, picture, cart, "-v" + preview] + options,
                              env=env, capture_output=True, text=True)
@@ -202,49 +185,72 @@ def read_picture(path):
     return [[data[x, y] for x in range(im.size[0])] for y in range(im.size[1])]
 
 
+def expected_preview(picture, mode, options):
+    """The preview worked out from an indexed picture's pixels, each row k times with -k#."""
+    rows = playfield.pixels_on(picture)
+    if "-u" in options:
+        screen = expected_on_background(picture, mode, option_value(options, "b", 0))
+    else:
+        colours = expected_row_colours(picture, mode, options)
+        screen = playfield.expected_screen(rows, mode, colours or [WHITE] * len(rows))
+    lines_per_row = option_value(options, "k", 1)
+    return [row for row in screen for _ in range(lines_per_row)]
+
+
+def check_fitted_preview(shown, lines_per_row):
+    """A fitted picture's preview: 160 pixels wide, each row k times, and more colours than a
+    playfield colour on one background."""
+    if not shown or any(len(row) != 160 for row in shown) or len(shown) % lines_per_row:
+        playfield.fail(f"the preview is {len(shown[0]) if shown else 0} x {len(shown)} pixels,"
+                       f" expected 160 wide and rows of {lines_per_row}")
+    for y in range(0, len(shown), lines_per_row):
+        if any(shown[y + i] != shown[y] for i in range(lines_per_row)):
+            playfield.fail(f"preview rows {y} ... {y + lines_per_row - 1} differ")
+    colours = {p for row in shown for p in row}
+    if len(colours) < 3:
+        playfield.fail(f"the preview shows only {sorted(colours)}: no background table to check")
+
+
 def main():
     if len(sys.argv) != 2 or sys.argv[1] not in CASES:
         playfield.fail(f"usage: cartridge_test.py {'|'.join(CASES)}")
     name, system, mode, options, preview_name = CASES[sys.argv[1]]
     mame = playfield.need("/usr/games/mame")
     playfield.need("dasm")
-    picture = playfield.fixture(name)
-    rows = playfield.pixels_on(picture)
-    colours = expected_row_colours(picture, mode, options)
-    expected = playfield.expected_screen(rows, mode, colours or [WHITE] * len(rows))
-    own_background = "-u" in options
-    if own_background:
-        expected = expected_on_background(picture, mode, option_value(options, "b", 0))
-
+    fitted = any(o[:2] == "-w" for o in options)
+    if fitted:
+        picture = os.path.join(os.environ["TARNOV_FIXTURES"], "artwork", name)
+    else:
+        picture = playfield.fixture(name)
     lines_per_row = option_value(options, "k", 1)
-    upside_down = option_value(options, "o", 161) & 32 != 0
 
     with tempfile.TemporaryDirectory(prefix="tarnov_cart_") as work:
         cart = os.path.join(work, "picture.bin")
         preview = os.path.join(work, preview_name)
-        backgrounds = None
-        if sys.argv[1].startswith("background"):
-            backgrounds = background_table(work, len(rows), upside_down)
         make_cartridge(sys.argv[1], picture, cart, preview, options, work)
         if not os.path.exists(preview):
             playfield.fail("the cartridge command left no preview picture")
         shown = read_picture(preview)
         shot = run_mame(mame, system, cart, work)
 
-    if len(shown) != len(rows) or any(len(row) != 160 for row in shown):
-        playfield.fail(f"the preview is {len(shown[0]) if shown else 0} x {len(shown)} pixels,"
-                       f" expected 160 x {len(rows)}")
-    wrong = differences(shown, expected, "preview", "expected")
-    if wrong:
-        playfield.fail(f"the preview differs from the picture in {len(wrong)} rows:\n"
-                       + "\n".join(wrong[:8]))
+    if fitted:
+        check_fitted_preview(shown, lines_per_row)
+    else:
+        expected = expected_preview(picture, mode, options)
+        if len(shown) != len(expected) or any(len(row) != 160 for row in shown):
+            playfield.fail(f"the preview is {len(shown[0]) if shown else 0} x {len(shown)} pixels,"
+                           f" expected 160 x {len(expected)}")
+        wrong = differences(shown, expected, "preview", "expected")
+        if wrong:
+            playfield.fail(f"the preview differs from the picture in {len(wrong)} rows:\n"
+                           + "\n".join(wrong[:8]))
 
     visible = [row[VISIBLE:VISIBLE + 160] for row in shot]
     lit = [y for y, row in enumerate(visible) if any(p != BLACK for p in row)]
     if not lit:
         playfield.fail("the screen shot is black")
     top = lit[0]
-    bottom = top + len(rows) * lines_per_row + 1
+    bottom = top + len(shown) + 1
     mark = visible[top][0]
     if bottom >= len(visible):
         playfield.fail(f"the bottom marker line (row {bottom}) is outside the screen shot")
@@ -254,20 +260,13 @@ def main():
     if lit[-1] != bottom:
         playfield.fail(f"lit screen shot rows run from {top} to {lit[-1]}, expected to {bottom}")
 
-    # The preview's background is black: with a background table the unlit pixels show the
-    # row's background colour.
-    want = []
-    for y, row in enumerate(shown):
-        if backgrounds:
-            row = [backgrounds[y] if p == BLACK else p for p in row]
-        want += [row] * lines_per_row
-    wrong = differences(visible[top + 1:bottom], want, "shown", "preview")
+    wrong = differences(visible[top + 1:bottom], shown, "shown", "preview")
     if wrong:
         playfield.fail(f"the screen shot differs from the preview in {len(wrong)} rows:\n"
                        + "\n".join(wrong[:8]))
-    in_colour = ", in the rows' colours" if colours else ""
-    on_background = ", on the rows' backgrounds" if backgrounds or own_background else ""
-    print(f"{len(rows)} rows shown as the preview shows them{in_colour}{on_background},"
+    in_colour = ", in the rows' colours" if option_value(options, "t", 0) in (1, 2) else ""
+    on_background = ", on the rows' backgrounds" if "-u" in options else ""
+    print(f"{len(shown) // lines_per_row} rows shown as the preview shows them{in_colour}{on_background},"
           f" {lines_per_row} scanlines each, screen shot rows {top + 1} ... {bottom - 1}")
 
 
