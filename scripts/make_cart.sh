@@ -9,6 +9,7 @@
 #   --pal    PAL frame (312 lines, 228 picture lines); the default is NTSC (262 and 192),
 #            or PAL when a PAL colour table is asked for (-t2)
 #   --ntsc   NTSC frame even with -t2
+# -q: nothing is printed but errors.
 # -k# shows each picture row # scanlines high (1 ... 8, the display program's range; default 1),
 # so that rows x # must fit the frame. The tables do not depend on it: it goes to tarnov (for the
 # preview) only when # is not 1, so every conversion of one scanline a row runs with a tarnov that
@@ -73,6 +74,7 @@ mode_bits=161
 table=0
 lines_per_row=1
 standard=
+quiet=0
 options=()
 for arg in "$@"; do
     case "$arg" in
@@ -88,6 +90,9 @@ for arg in "$@"; do
                 o|O) mode_bits=$(decimal "$value") ;;
                 t|T) table=$(decimal "$value") ;;
                 k|K) lines_per_row=$(decimal "$value"); continue ;;
+                # The script reads the picture size from tarnov's console lines, which -q
+                # leaves out: -q keeps only this script's own summary line quiet.
+                q|Q) quiet=1; continue ;;
                 # tarnov runs in a directory of its own: the preview picture's path must not
                 # depend on it.
                 v|V) [ -z "$value" ] || arg=${arg:0:2}$(absolute "$value") ;;
@@ -155,6 +160,7 @@ background=0
 bytes=$(stat -c %s "$work/cart.bin")
 [ "$bytes" -eq 4096 ] || fail "dasm wrote $bytes bytes, not a 4 KB cartridge"
 mv "$work/cart.bin" "$out"
+[ "$quiet" -eq 0 ] || exit 0
 echo "$out: mode $mode, $rows rows, ${standard^^}$( [ $colours -eq 0 ] || echo ', colour table')$(
     [ $background -eq 0 ] || echo ', background table')$(
     [ "$lines_per_row" -eq 1 ] || echo ", $lines_per_row scanlines per row")"

@@ -95,6 +95,14 @@ refused "fitted 225 rows in NTSC" \
     "^make_cart.sh: the picture has 225 rows, more than the 192 picture lines of an NTSC frame$" \
     "$artwork/silhouette_horse.png" -w40
 made "fitted 225 rows in PAL" "mode 3, 225 rows, PAL" "$artwork/silhouette_horse.png" -w40 --pal
+# -q: the image is made and nothing is printed.
+rm -f "$work/out.bin"
+if ! "$script" "$artwork/photo_coffee.png" "$work/out.bin" -w40 -q >"$work/stdout" 2>"$work/stderr" \
+        || [ "$(stat -c %s "$work/out.bin" 2>/dev/null)" != 4096 ] || [ -s "$work/stdout" ] || [ -s "$work/stderr" ]; then
+    echo "FAIL -q: not a quiet run that makes the image:"
+    cat "$work/stdout" "$work/stderr"
+    failed=1
+fi
 # A preview named relative to the current directory, though tarnov runs in one of its own.
 mkdir "$work/here"
 cd "$work/here"
