@@ -28,9 +28,9 @@ struct artwork_run_result {
 
 // Runs the stage on the loaded picture: its kept colours, or for a picture of indices the
 // width x height pixels on the screen looked up in the palette store. Prints the stage's notices
-// and the fitted size (not with -q), and puts the result on the screen at (0, 0): index 0 background, 1 set,
-// palette entry 0 the mean source colour of the background pixels and entry 1 that of the set
-// pixels (black where there are none).
+// and the fitted size (not with -q), and puts the result on the screen at (0, 0): index 0
+// background, 1 set, palette entry 0 the mean source colour of the background pixels and entry 1
+// that of the set pixels (black where there are none).
 artwork_run_result run_artwork(const convert_options_record& options, const picture_colours& colours, int width,
                                int height);
 

@@ -1,8 +1,8 @@
 // The further PCX kinds on arbitrary files, and the picture put on a 640 x 480 screen.
 //
 // Every decoded picture is checked against its bounds: rows only for 1 ... 2045 pixels and
-// 1 ... 2048 rows, indices below 2^(bits x planes) for the header-palette kinds, numbers in
-// order of first appearance for the 24- and 32-bit kinds.
+// 1 ... 2048 rows, indices below 2^(bits x planes) for the header-palette kinds, and for the
+// 24- and 32-bit kinds the border's colour as 0, the others numbered in order of first appearance.
 //
 // Input: the file.
 #include <cstdlib>

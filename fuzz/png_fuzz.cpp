@@ -1,10 +1,10 @@
 // The PNG reader on arbitrary files, and the picture it gives put on a 640 x 480 screen.
 //
 // Every decoded picture is checked against its bounds, and its pixels against libspng's own
-// conversion of the same file to 8-bit RGBA (the reference): a greyscale pixel's index is its
-// grey level; a truecolour or grey-with-alpha pixel's palette entry is its colour >> 2 (black
-// for the fully transparent ones, which share one index), indices and colours match one to
-// one, and the numbers are given in order of first appearance.
+// conversion of the same file to 8-bit RGBA (the reference): every pixel keeps its colour; in a
+// truecolour or greyscale picture a pixel's palette entry is its colour >> 2 (black for the
+// fully transparent ones, which share one index), indices and colours match one to one, 0 is
+// the border's colour and the others are numbered in order of first appearance.
 //
 // Input: the file.
 #include <spng.h>

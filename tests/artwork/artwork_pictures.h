@@ -4,27 +4,26 @@
 
 #include <spng.h>
 
+#include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "artwork/rgba_picture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/spng_decode.h"
 
+// The artwork fixture name decoded to RGBA; an empty picture when libspng refuses it.
 inline rgba_picture decode_rgba_png(const std::string& name)
 {
-    const std::vector<std::uint8_t> file = read_bytes(std::string(TARNOV_FIXTURES) + "/artwork/" + name);
-    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> context(spng_ctx_new(0), spng_ctx_free);
     spng_ihdr header{};
-    std::size_t size = 0;
-    if (context == nullptr || file.empty() || spng_set_png_buffer(context.get(), file.data(), file.size()) != 0 ||
-        spng_get_ihdr(context.get(), &header) != 0 ||
-        spng_decoded_image_size(context.get(), SPNG_FMT_RGBA8, &size) != 0)
+    const std::vector<std::uint8_t> rgba =
+        spng_decode_file(read_bytes(std::string(TARNOV_FIXTURES) + "/artwork/" + name), SPNG_FMT_RGBA8, header);
+    if (rgba.empty())
         return {};
     rgba_picture picture = make_rgba_picture(static_cast<int>(header.width), static_cast<int>(header.height));
-    if (size != picture.pixels.size() * 4 ||
-        spng_decode_image(context.get(), picture.pixels.data(), size, SPNG_FMT_RGBA8, 0) != 0)
+    if (rgba.size() != picture.pixels.size() * 4)
         return {};
+    std::memcpy(picture.pixels.data(), rgba.data(), rgba.size());
     return picture;
 }
 

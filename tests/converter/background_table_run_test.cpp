@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "conversion_fixture.h"
+#include "colour_rows_fixture.h"
 #include "converter/console_palettes.h"
 #include "converter/options.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/picture_decode.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,34 +19,7 @@ namespace {
 // index 0 black, 1 ... 7 console colours, 4 white. With -b4 the black pixels are set and white
 // is background: only rows 6 (x 19, 20) and 7 (x 7) hold white, so rows 0 ... 5 keep the black of
 // the rows above the first background pixel and row 7 repeats row 6's white.
-class background_table_run : public conversion_run {
-protected:
-    void SetUp() override
-    {
-        conversion_run::SetUp();
-        for (const char* name : {"rows40_ntsc.pcx", "rows40_pal.pcx"})
-            fs::copy_file(fs::path(TARNOV_FIXTURES) / "colour_preview" / name, dir / name);
-        indices = read_bytes(fs::path(TARNOV_FIXTURES) / "colour_preview" / "rows40.idx");
-    }
-
-    // The source of the same run without -t and -u, with blocks after the row comments.
-    std::string with_blocks(std::vector<std::string> args, const std::string& blocks)
-    {
-        std::vector<std::string> plain;
-        for (const std::string& a : args)
-            if (a.rfind("-t", 0) != 0 && a.rfind("-T", 0) != 0 && a != "-u")
-                plain.push_back(a);
-        plain[1] = "plain.asm";
-        EXPECT_EQ(run(plain).status, 0);
-        const std::string text = output("plain.asm");
-        std::size_t comments = 0;
-        while (comments < text.size() && text[comments] == ';')
-            comments = text.find('\n', comments) + 1;
-        return text.substr(0, comments) + blocks + text.substr(comments);
-    }
-
-    std::vector<std::uint8_t> indices;
-};
+class background_table_run : public colour_rows_run {};
 
 // The ORG addresses of a source, in file order.
 std::vector<unsigned> org_addresses(const std::string& text)

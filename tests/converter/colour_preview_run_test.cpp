@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion_fixture.h"
+#include "colour_rows_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/picture_decode.h"
 
@@ -23,35 +23,7 @@ namespace {
 // Row colours: row 0 none, 1 index 2, 2 index 1 (a tie with 3), 3 none, 4 index 6, 5 index 2,
 // 6 index 4 (white), 7 index 7; mode 1 reads the left half only, where row 2 has no set pixels,
 // row 5 has index 3 and row 7 index 5.
-class colour_preview_run : public conversion_run {
-protected:
-    void SetUp() override
-    {
-        conversion_run::SetUp();
-        for (const char* name : {"rows40_ntsc.pcx", "rows40_pal.pcx"})
-            fs::copy_file(fs::path(TARNOV_FIXTURES) / "colour_preview" / name, dir / name);
-        indices = read_bytes(fs::path(TARNOV_FIXTURES) / "colour_preview" / "rows40.idx");
-    }
-
-    // The source of the same run without -t, with the colour block after the row comments and
-    // before the first block.
-    std::string with_colour_block(std::vector<std::string> args, const std::string& block)
-    {
-        std::vector<std::string> plain;
-        for (const std::string& a : args)
-            if (a.rfind("-t", 0) != 0 && a.rfind("-T", 0) != 0)
-                plain.push_back(a);
-        plain[1] = "plain.asm";
-        EXPECT_EQ(run(plain).status, 0);
-        const std::string text = output("plain.asm");
-        std::size_t comments = 0;
-        while (comments < text.size() && text[comments] == ';')
-            comments = text.find('\n', comments) + 1;
-        return text.substr(0, comments) + block + text.substr(comments);
-    }
-
-    std::vector<std::uint8_t> indices;
-};
+class colour_preview_run : public colour_rows_run {};
 
 std::string hex_values(const std::vector<int>& values)
 {
@@ -93,7 +65,7 @@ TEST_F(colour_preview_run, colour_table_comes_first_in_the_format_of_the_blocks)
     for (const auto& c : cases) {
         const run_result r = run(c.args);
         ASSERT_EQ(r.status, 0) << r.console;
-        EXPECT_EQ(output(), with_colour_block(c.args, c.block)) << c.args[2];
+        EXPECT_EQ(output(), with_blocks(c.args, c.block)) << c.args[2];
     }
     // -t0 is no colour table at all.
     ASSERT_EQ(run({"rows40_ntsc.pcx", "out.asm", "-t0", "-r"}).status, 0);

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/spng_decode.h"
 #include "tool/picture/pcx/pcx_reader.h"
 
 struct rgb_picture {
@@ -20,17 +20,10 @@ struct rgb_picture {
 
 inline rgb_picture decode_png(const std::filesystem::path& path)
 {
-    const std::vector<std::uint8_t> file = read_bytes(path);
     rgb_picture picture;
-    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> context(spng_ctx_new(0), spng_ctx_free);
     spng_ihdr header{};
-    std::size_t size = 0;
-    if (context == nullptr || file.empty() || spng_set_png_buffer(context.get(), file.data(), file.size()) != 0 ||
-        spng_get_ihdr(context.get(), &header) != 0 ||
-        spng_decoded_image_size(context.get(), SPNG_FMT_RGB8, &size) != 0)
-        return picture;
-    std::vector<std::uint8_t> rgb(size);
-    if (spng_decode_image(context.get(), rgb.data(), rgb.size(), SPNG_FMT_RGB8, 0) != 0)
+    std::vector<std::uint8_t> rgb = spng_decode_file(read_bytes(path), SPNG_FMT_RGB8, header);
+    if (rgb.empty())
         return picture;
     picture.width = static_cast<int>(header.width);
     picture.height = static_cast<int>(header.height);

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/spng_decode.h"
 #include "tool/core/error_codes.h"
 #include "tests/tool/picture/decoded/decoded_fixture.h"
 #include "tool/picture/decoded/decoded_picture.h"
@@ -34,24 +34,18 @@ void PrintTo(const decode_case& c, std::ostream* out)
     *out << c.name;
 }
 
+// libspng's 8-bit RGBA of the file and its header.
+void libspng_rgba(const std::string& path, spng_ihdr& header, std::vector<std::uint8_t>& rgba)
+{
+    rgba = spng_decode_file(read_bytes(path), SPNG_FMT_RGBA8, header, SPNG_DECODE_TRNS);
+    ASSERT_FALSE(rgba.empty()) << path;
+}
+
 // Expects the picture to show what libspng, a second decoder, makes of the file in 8-bit RGBA:
 // one colour per index; numbered colours (truecolour and greyscale) are one index each, with
 // their palette entry the colour >> 2 (black for the fully transparent ones) and their colours
 // kept as libspng gives them (the colour of a fully transparent pixel aside); an indexed
 // picture's entries are the colours, scaled to 6 bits or already 6 bits.
-// libspng's 8-bit RGBA of the file and its header.
-void libspng_rgba(const std::string& path, spng_ihdr& header, std::vector<std::uint8_t>& rgba)
-{
-    const std::vector<std::uint8_t> file = read_bytes(path);
-    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> context(spng_ctx_new(0), spng_ctx_free);
-    std::size_t size = 0;
-    ASSERT_TRUE(context != nullptr && spng_set_png_buffer(context.get(), file.data(), file.size()) == 0 &&
-                spng_get_ihdr(context.get(), &header) == 0 &&
-                spng_decoded_image_size(context.get(), SPNG_FMT_RGBA8, &size) == 0);
-    rgba.resize(size);
-    ASSERT_EQ(spng_decode_image(context.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS), 0);
-}
-
 void expect_like_libspng(const decoded_picture& picture, const std::string& path)
 {
     spng_ihdr header{};
