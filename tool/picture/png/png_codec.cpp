@@ -248,6 +248,12 @@ int png_codec_write_indexed(std::FILE* file, std::uint32_t w, std::uint32_t h, c
     png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, 256);
+    // Run-length deflate at the fastest level with a smaller pending buffer: a preview of
+    // 160 x 192 bytes, mostly runs, then costs 0.7 million instructions instead of 1.9 million
+    // and comes out smaller than at the default level (bench/README.md).
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_compression_mem_level(png, 6);
     png_write_info(png, info);
     for (std::uint32_t y = 0; y < h; ++y)
         png_write_row(png, pixels + static_cast<std::size_t>(y) * w);
