@@ -19,27 +19,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import playfield  # noqa: E402
 
 TARNOV = os.environ["TARNOV"]
-DASM = playfield.need("dasm")
 LISTED = re.compile(r"^\s*\d+\s+([0-9a-f]{4})\s+((?:[0-9a-f]{2} )+)")
 
 
 def assemble(work, source_name, with_org):
     """Assembles the tarnov output; returns (symbols, memory {address: byte})."""
-    with open(os.path.join(work, "wrap.asm"), "w") as f:
-        f.write("        processor 6502\n")
-        if not with_org:
-            f.write("        ORG $1000\n")
-        f.write(f'        INCLUDE "{source_name}"\n')
-    run = subprocess.run([DASM, "wrap.asm", "-f3", "-owrap.bin", "-swrap.sym", "-lwrap.lst"],
-                         cwd=work, capture_output=True, text=True)
-    if run.returncode != 0:
-        playfield.fail(f"dasm status {run.returncode}:\n{run.stdout}{run.stderr}")
-    symbols = {}
-    for line in open(os.path.join(work, "wrap.sym")):
-        parts = line.split()
-        if len(parts) >= 2 and not line.startswith("---"):
-            symbols[parts[0]] = int(parts[1], 16)
-    image = open(os.path.join(work, "wrap.bin"), "rb").read()
+    org_line = "" if with_org else "        ORG $1000\n"
+    symbols, image = playfield.dasm_wrapped(
+        work, f'        processor 6502\n{org_line}        INCLUDE "{source_name}"\n')
     origin = min(symbols.values()) if symbols else 0
     memory = {origin + i: b for i, b in enumerate(image)}
     # The listing shows the first bytes of each data line at its address: they must be the

@@ -19,7 +19,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import playfield  # noqa: E402
 
 TARNOV = os.environ["TARNOV"]
-DASM = playfield.need("dasm")
 # A listing line of a label alone: line number, address, name.
 LABEL_LINE = re.compile(r"^\s*\d+\s+([0-9a-f]{4})\s+([A-Za-z_@][\w.@]*)\s*$")
 PAGE = 256
@@ -27,23 +26,13 @@ PAGE = 256
 
 def assemble(work, origin):
     """Assembles out.asm from origin on; returns (symbols, listed label addresses, memory)."""
-    with open(os.path.join(work, "wrap.asm"), "w") as f:
-        f.write(f'        processor 6502\n        ORG ${origin:04x}\n        INCLUDE "out.asm"\n')
-    run = subprocess.run([DASM, "wrap.asm", "-f3", "-owrap.bin", "-swrap.sym", "-lwrap.lst"],
-                         cwd=work, capture_output=True, text=True)
-    if run.returncode != 0:
-        playfield.fail(f"dasm status {run.returncode}:\n{run.stdout}{run.stderr}")
-    symbols = {}
-    for line in open(os.path.join(work, "wrap.sym")):
-        parts = line.split()
-        if len(parts) >= 2 and not line.startswith("---"):
-            symbols[parts[0]] = int(parts[1], 16)
+    symbols, image = playfield.dasm_wrapped(
+        work, f'        processor 6502\n        ORG ${origin:04x}\n        INCLUDE "out.asm"\n')
     listed = {}
     for line in open(os.path.join(work, "wrap.lst")):
         m = LABEL_LINE.match(line)
         if m:
             listed[m.group(2)] = int(m.group(1), 16)
-    image = open(os.path.join(work, "wrap.bin"), "rb").read()
     return symbols, listed, {origin + i: b for i, b in enumerate(image)}, origin + len(image)
 
 

@@ -7,6 +7,7 @@ tests/fixtures/examples/colour_values.txt gives their palette entries.
 """
 import os
 import shutil
+import subprocess
 import sys
 
 try:
@@ -47,6 +48,23 @@ def need(program):
     if path is None:
         fail(f"{program} not found: scripts/setup_packages.sh installs it (see scripts/packages.txt)")
     return path
+
+
+def dasm_wrapped(work, wrapper):
+    """Assembles wrapper (the text of wrap.asm) in work with DASM; returns (symbols {name:
+    value}, the raw image bytes). A DASM error fails the test."""
+    with open(os.path.join(work, "wrap.asm"), "w") as f:
+        f.write(wrapper)
+    run = subprocess.run([need("dasm"), "wrap.asm", "-f3", "-owrap.bin", "-swrap.sym", "-lwrap.lst"],
+                         cwd=work, capture_output=True, text=True)
+    if run.returncode != 0:
+        fail(f"dasm status {run.returncode}:\n{run.stdout}{run.stderr}")
+    symbols = {}
+    for line in open(os.path.join(work, "wrap.sym")):
+        parts = line.split()
+        if len(parts) >= 2 and not line.startswith("---"):
+            symbols[parts[0]] = int(parts[1], 16)
+    return symbols, open(os.path.join(work, "wrap.bin"), "rb").read()
 
 
 def fixture(name):
