@@ -26,7 +26,7 @@ constexpr double frame_lines_per_scanline = 2.0;
 // samples that the result stays within FIXME of the unreduced one.
 constexpr int reduce_to_times = 4;
 
-// The sRGB curve and its inverse, on 0 ... 1.
+// An sRGB value (0 ... 1) in linear light.
 double srgb_to_linear(double v)
 {
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
@@ -36,7 +36,7 @@ double srgb_to_linear(double v)
 // value passes from v to v + 1.
 struct srgb_tables {
     double linear[256];
-    float rounds_up[255];
+    float rounds_up[256];  // the last, 2, above any light: no value follows 255
     // The 8-bit value nearest to the bottom of each of 4096 equal steps of linear light. The
     // thresholds lie at least 1 / 255 / 12.92 = 1 / 3295 apart, so no step holds two of them:
     // the nearest value to any light in a step is this one or the next.
@@ -48,10 +48,11 @@ struct srgb_tables {
             linear[v] = srgb_to_linear(v / 255.0);
         for (int v = 0; v < 255; ++v)
             rounds_up[v] = static_cast<float>(srgb_to_linear((v + 0.5) / 255.0));
+        rounds_up[255] = 2.0f;
         int v = 0;
         for (int i = 0; i < 4096; ++i) {
             const float bottom = static_cast<float>(i) / 4096;
-            while (v < 255 && bottom >= rounds_up[v])
+            while (bottom >= rounds_up[v])
                 ++v;
             step_floor[i] = static_cast<std::uint8_t>(v);
         }
@@ -61,10 +62,8 @@ struct srgb_tables {
     std::uint8_t encode(float l) const
     {
         const int step = std::clamp(static_cast<int>(l * 4096), 0, 4095);
-        int v = step_floor[step];
-        while (v < 255 && l >= rounds_up[v])
-            ++v;
-        return static_cast<std::uint8_t>(v);
+        const int v = step_floor[step];
+        return static_cast<std::uint8_t>(v + (l >= rounds_up[v]));
     }
 };
 
@@ -118,9 +117,10 @@ rgba_picture block_means(const rgba_picture& source, int block_width, int block_
                 continue;
             }
             const int count = (std::min(source.width, (bx + 1) * block_width) - bx * block_width) * (bottom - top);
-            reduced.at(bx, by) = {t.encode(static_cast<float>(sum[0] / sum[3])),
-                                  t.encode(static_cast<float>(sum[1] / sum[3])),
-                                  t.encode(static_cast<float>(sum[2] / sum[3])),
+            const double per_alpha = 1.0 / sum[3];
+            reduced.at(bx, by) = {t.encode(static_cast<float>(sum[0] * per_alpha)),
+                                  t.encode(static_cast<float>(sum[1] * per_alpha)),
+                                  t.encode(static_cast<float>(sum[2] * per_alpha)),
                                   static_cast<std::uint8_t>(sum[3] / count + 0.5)};
         }
     }
