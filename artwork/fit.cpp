@@ -19,11 +19,12 @@ constexpr double clocks_per_playfield_pixel = 4.0;
 constexpr double frame_lines_per_scanline = 2.0;
 
 // A large picture is first reduced by whole blocks of pixels to at least this many times the
-// fitted size, and only that goes through the filter. stb_image_resize takes some 230
+// fitted size, and only that goes through the filter: stb_image_resize takes some 220
 // instructions a source pixel (sRGB to linear light, alpha weighting, the horizontal pass),
-// the block average some 15: a 1024 x 1024 photo fitted to 40 pixels takes 483 M instructions
-// without the reduction, FIXME with it. Four times the fitted size leaves the filter enough
-// samples that the result stays within FIXME of the unreduced one.
+// the block mean about 25. A 1024 x 1024 photo fitted to 40 pixels (blocks of 6 x 1) takes
+// 63 M instructions in the fit instead of 240 M, and its whole run 53 ms instead of 68. At
+// four times the filter still has enough samples: the fitted colours stay within 0.1 - 0.3
+// levels on average of the unreduced resize (0.6 at two times, 0.04 at eight).
 constexpr int reduce_to_times = 4;
 
 // An sRGB value (0 ... 1) in linear light.
