@@ -21,8 +21,8 @@ constexpr double frame_lines_per_scanline = 2.0;
 // A large picture is first reduced by whole blocks of pixels to at least this many times the
 // fitted size, and only that goes through the filter: stb_image_resize takes some 220
 // instructions a source pixel (sRGB to linear light, alpha weighting, the horizontal pass),
-// the block mean about 25. A 1024 x 1024 photo fitted to 40 pixels (blocks of 6 x 1) takes
-// 63 M instructions in the fit instead of 240 M, and its whole run 53 ms instead of 68. At
+// the block mean about 35. A 1024 x 1024 photo fitted to 40 pixels (blocks of 6 x 1) takes
+// 94 M instructions in the fit instead of 240 M, and its whole run 53 ms instead of 68. At
 // four times the filter still has enough samples: the fitted colours stay within 0.1 - 0.3
 // levels on average of the unreduced resize (0.6 at two times, 0.04 at eight).
 constexpr int reduce_to_times = 4;
