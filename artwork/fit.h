@@ -27,7 +27,9 @@ struct fit_result {
 };
 
 // Scales a whole picture to fit_width x fitted_rows in linear light (stb_image_resize: Mitchell
-// filter when shrinking, Catmull-Rom when enlarging, colours weighted by alpha, edges clamped).
+// filter when shrinking, Catmull-Rom when enlarging, colours weighted by alpha, edges clamped);
+// a picture more than 4 times the fitted size is first averaged by whole blocks of pixels (in
+// linear light, weighted by alpha) down to that.
 // A picture taller than max_rows (at least 1) keeps its top max_rows rows, resized at the
 // uncut scale.
 fit_result fit_picture(const rgba_picture& source, int fit_width, console_standard console, int scanlines,

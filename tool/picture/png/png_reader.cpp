@@ -159,6 +159,33 @@ void pixel_colour(const pixel_rule& rule, const std::uint8_t* line, std::uint32_
     colour[3] = static_cast<std::uint8_t>(a);
 }
 
+// The colours of the pixels of one row (pass) of a truecolour or greyscale picture, at columns
+// first, first + step, ... of a picture row of width pixels. 8-bit truecolour, the photos'
+// kind, is copied straight; the rest goes pixel by pixel through pixel_colour.
+void put_colours(const pixel_rule& rule, const std::uint8_t* line, std::uint32_t first, std::uint32_t step,
+                 std::uint32_t width, std::uint8_t* colours)
+{
+    std::uint8_t* c = colours + static_cast<std::size_t>(first) * decoded_rgba_bytes;
+    const std::size_t c_step = static_cast<std::size_t>(step) * decoded_rgba_bytes;
+    if (rule.depth == 8 && rule.color_type == png_codec_truecolour_alpha) {
+        for (std::uint32_t x = first; x < width; x += step, line += 4, c += c_step)
+            std::memcpy(c, line, 4);
+        return;
+    }
+    if (rule.depth == 8 && rule.color_type == png_codec_truecolour && !rule.transparent_color) {
+        for (std::uint32_t x = first; x < width; x += step, line += 3, c += c_step) {
+            c[0] = line[0];
+            c[1] = line[1];
+            c[2] = line[2];
+            c[3] = 255;
+        }
+        return;
+    }
+    std::uint32_t i = 0;
+    for (std::uint32_t x = first; x < width; x += step, ++i, c += c_step)
+        pixel_colour(rule, line, i, c);
+}
+
 // Decodes every row of every pass of a started picture, then the rest of the file; returns 0
 // or a result code.
 int decode_rows(png_codec_reader* reader, const png_codec_header& header, const pixel_rule& rule,
@@ -186,23 +213,24 @@ int decode_rows(png_codec_reader* reader, const png_codec_header& header, const 
             if (png_codec_read_row(reader, line.data()) != png_codec_ok)
                 return PICTURE_FILE_BROKEN;
             std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * width;
-            std::uint32_t i = 0;
             if (rule.color_type == png_codec_indexed) {
+                std::uint32_t i = 0;
                 for (std::uint32_t x = first; x < width; x += step, ++i)
                     row[x] = static_cast<std::uint8_t>(sample(line.data(), i, rule.depth));
                 continue;
             }
             std::uint8_t* colours = picture.rgba.data() + static_cast<std::size_t>(y) * width * decoded_rgba_bytes;
-            for (std::uint32_t x = first; x < width; x += step, ++i) {
-                std::uint8_t* c = colours + static_cast<std::size_t>(x) * decoded_rgba_bytes;
-                pixel_colour(rule, line.data(), i, c);
-                if (picture.too_many_colours)
-                    continue;
+            put_colours(rule, line.data(), first, step, width, colours);
+            if (picture.too_many_colours)
+                continue;
+            for (std::uint32_t x = first; x < width; x += step) {
+                const std::uint8_t* c = colours + static_cast<std::size_t>(x) * decoded_rgba_bytes;
                 const int index = color_number(numbering, color_key(c[0], c[1], c[2], c[3]));
-                if (index < 0)
+                if (index < 0) {
                     picture.too_many_colours = true;
-                else
-                    row[x] = static_cast<std::uint8_t>(index);
+                    break;
+                }
+                row[x] = static_cast<std::uint8_t>(index);
             }
         }
     }
