@@ -5,14 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-// One pixel: sRGB red, green, blue and alpha (0 transparent ... 255 opaque), not premultiplied.
-struct rgba_pixel {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    std::uint8_t a = 255;
-    friend bool operator==(const rgba_pixel&, const rgba_pixel&) = default;
-};
+#include "tool/picture/decoded/rgba_pixel.h"
 
 // Pixels with alpha below half (0 ... 127) count as transparent.
 inline constexpr int opaque_alpha_least = 128;

@@ -7,8 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <new>
+#include <utility>
 
 #include "tool/core/error_codes.h"
 #include "tool/picture/decoded/decoded_picture.h"
@@ -41,10 +40,8 @@ bool is_png_file(const char* name)
     return got == static_cast<ssize_t>(sizeof bytes) && png_signature(bytes, sizeof bytes);
 }
 
-static_assert(sizeof(rgba_pixel) == decoded_rgba_bytes, "a pixel's colour is its four bytes");
-
 // Puts a decoded picture on the screen (unless it has too many colours for indices), keeps its
-// colours when it has them, and gives its size.
+// colours when it has them (taking over the decoder's colour plane), and gives its size.
 int put_decoded(int decoded, decoded_picture& picture, int& width, int& height, picture_colours* colours)
 {
     if (decoded != NO_ERROR)
@@ -58,12 +55,7 @@ int put_decoded(int decoded, decoded_picture& picture, int& width, int& height, 
     if (colours != nullptr && kept) {
         colours->kept = true;
         colours->too_many = picture.too_many_colours;
-        try {
-            colours->picture.pixels.resize(picture.pixels.size());
-        } catch (const std::bad_alloc&) {
-            return GENERIC_MEMORY_NOT_AVAILABLE;
-        }
-        std::memcpy(colours->picture.pixels.data(), picture.rgba.data(), picture.rgba.size());
+        colours->picture.pixels = std::move(picture.rgba);
         colours->picture.width = picture.width;
         colours->picture.height = picture.rows;
     }

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            static_cast<std::size_t>(fits ? picture.width : 0));
         if (header.bits_per_pixel == 8) {
             // 0 is the border's colour; the others are numbered by first appearance from 1 on.
-            check(picture.rgba.size() == 4 * picture.pixels.size());
+            check(picture.rgba.size() == picture.pixels.size());
             int next = 1;
             for (const std::uint8_t pixel : picture.pixels) {
                 check(pixel == 0 || pixel <= next);

@@ -10,7 +10,6 @@
 #include <spng.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -53,10 +52,12 @@ void compare_with_reference(const std::uint8_t* data, std::size_t size, const de
     if (rgba.size() != picture.pixels.size() * 4 || ihdr.color_type == SPNG_COLOR_TYPE_INDEXED)
         return;
     // Every pixel's colour kept as the reference gives it (a fully transparent one's colour aside).
-    check(picture.rgba.size() == rgba.size());
-    for (std::size_t i = 0; i < rgba.size(); i += 4)
-        check(picture.rgba[i + 3] == rgba[i + 3] &&
-              (rgba[i + 3] == 0 || std::memcmp(picture.rgba.data() + i, rgba.data() + i, 3) == 0));
+    check(picture.rgba.size() * 4 == rgba.size());
+    for (std::size_t i = 0; i < picture.rgba.size(); ++i) {
+        const rgba_pixel p = picture.rgba[i];
+        const std::uint8_t* q = rgba.data() + 4 * i;
+        check(p.a == q[3] && (q[3] == 0 || (p.r == q[0] && p.g == q[1] && p.b == q[2])));
+    }
     if (picture.too_many_colours) {
         for (const std::uint8_t pixel : picture.pixels)
             check(pixel == 0);

@@ -25,7 +25,7 @@ int decoded_picture_start(decoded_picture& picture, int width, int height, bool 
     try {
         picture.pixels.assign(count, 0);
         if (with_colours)
-            picture.rgba.assign(count * decoded_rgba_bytes, 0);
+            picture.rgba.assign(count, rgba_pixel{});
     } catch (const std::bad_alloc&) {
         picture.pixels.clear();
         picture.pixels.shrink_to_fit();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tool/core/error_codes.h"
+#include "tool/picture/decoded/rgba_pixel.h"
 #include "tool/picture/pcx/pcx_reader.h"
 
 // Results of the decoders: PICTURE_FILE_BROKEN (damaged, or of a kind not decoded), from the
@@ -26,16 +27,13 @@ struct decoded_picture {
     int rows = 0;    // rows held in pixels: height, or 0 when there is nothing to hold
     std::vector<std::uint8_t> pixels;                    // rows x width indices, top row first
     std::uint8_t palette[decoded_palette_bytes] = {};    // 256 triples of 6-bit components
-    // Truecolour and greyscale pictures also keep every pixel's colour: rows x width x 4 bytes of
-    // red, green, blue and alpha (8 bits each), top row first. Empty for pictures of indices.
-    std::vector<std::uint8_t> rgba;
+    // Truecolour and greyscale pictures also keep every pixel's colour: rows x width pixels, top
+    // row first. Empty for pictures of indices.
+    std::vector<rgba_pixel> rgba;
     // A truecolour or greyscale picture of more than 256 colours: its indices (all 0) and
     // palette say nothing, only rgba holds the picture.
     bool too_many_colours = false;
 };
-
-// Bytes per pixel of decoded_picture::rgba.
-inline constexpr int decoded_rgba_bytes = 4;
 
 // Gives the picture its size and room for its rows: rows = height when 1 <= width <= 2045 and
 // 1 <= height <= 2048, else 0; with_colours also makes room for rgba. Returns 0, or

@@ -129,14 +129,12 @@ int take_row(const pcx_header_record& header, layout kind, const std::vector<std
                 index |= static_cast<int>(((byte_at(plane, ux >> 3) >> (7 - (ux & 7))) & 1) << plane);
             break;
         default: {
-            std::uint8_t* c = picture.rgba.data() +
-                              (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + ux) *
-                                  decoded_rgba_bytes;
-            for (int k = 0; k < 3; ++k)
-                c[k] = static_cast<std::uint8_t>(byte_at(k, ux));
-            c[3] = static_cast<std::uint8_t>(header.planes == 4 ? byte_at(3, ux) : 255);
+            rgba_pixel& c = picture.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + ux];
+            c = {static_cast<std::uint8_t>(byte_at(0, ux)), static_cast<std::uint8_t>(byte_at(1, ux)),
+                 static_cast<std::uint8_t>(byte_at(2, ux)),
+                 static_cast<std::uint8_t>(header.planes == 4 ? byte_at(3, ux) : 255)};
             if (!picture.too_many_colours) {
-                index = color_number(numbering, color_key(c[0], c[1], c[2], c[3]));
+                index = color_number(numbering, color_key(c.r, c.g, c.b, c.a));
                 picture.too_many_colours = index < 0;
             }
             if (picture.too_many_colours)

@@ -117,7 +117,7 @@ struct pixel_rule {
 
 // The colour of pixel i of a row of a truecolour or greyscale picture: red, green, blue and
 // alpha in 8 bits each.
-void pixel_colour(const pixel_rule& rule, const std::uint8_t* line, std::uint32_t i, std::uint8_t* colour)
+void pixel_colour(const pixel_rule& rule, const std::uint8_t* line, std::uint32_t i, rgba_pixel& colour)
 {
     const int depth = rule.depth;
     std::uint32_t r = 0;
@@ -153,37 +153,30 @@ void pixel_colour(const pixel_rule& rule, const std::uint8_t* line, std::uint32_
         a = high_byte(sample(line, 4 * i + 3, depth), depth);
         break;
     }
-    colour[0] = static_cast<std::uint8_t>(r);
-    colour[1] = static_cast<std::uint8_t>(g);
-    colour[2] = static_cast<std::uint8_t>(b);
-    colour[3] = static_cast<std::uint8_t>(a);
+    colour = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b),
+              static_cast<std::uint8_t>(a)};
 }
 
 // The colours of the pixels of one row (pass) of a truecolour or greyscale picture, at columns
 // first, first + step, ... of a picture row of width pixels. 8-bit truecolour, the photos'
 // kind, is copied straight; the rest goes pixel by pixel through pixel_colour.
 void put_colours(const pixel_rule& rule, const std::uint8_t* line, std::uint32_t first, std::uint32_t step,
-                 std::uint32_t width, std::uint8_t* colours)
+                 std::uint32_t width, rgba_pixel* colours)
 {
-    std::uint8_t* c = colours + static_cast<std::size_t>(first) * decoded_rgba_bytes;
-    const std::size_t c_step = static_cast<std::size_t>(step) * decoded_rgba_bytes;
+    rgba_pixel* c = colours + first;
     if (rule.depth == 8 && rule.color_type == png_codec_truecolour_alpha) {
-        for (std::uint32_t x = first; x < width; x += step, line += 4, c += c_step)
-            std::memcpy(c, line, 4);
+        for (std::uint32_t x = first; x < width; x += step, line += 4, c += step)
+            *c = {line[0], line[1], line[2], line[3]};
         return;
     }
     if (rule.depth == 8 && rule.color_type == png_codec_truecolour && !rule.transparent_color) {
-        for (std::uint32_t x = first; x < width; x += step, line += 3, c += c_step) {
-            c[0] = line[0];
-            c[1] = line[1];
-            c[2] = line[2];
-            c[3] = 255;
-        }
+        for (std::uint32_t x = first; x < width; x += step, line += 3, c += step)
+            *c = {line[0], line[1], line[2], 255};
         return;
     }
     std::uint32_t i = 0;
-    for (std::uint32_t x = first; x < width; x += step, ++i, c += c_step)
-        pixel_colour(rule, line, i, c);
+    for (std::uint32_t x = first; x < width; x += step, ++i, c += step)
+        pixel_colour(rule, line, i, *c);
 }
 
 // Decodes every row of every pass of a started picture, then the rest of the file; returns 0
@@ -219,13 +212,13 @@ int decode_rows(png_codec_reader* reader, const png_codec_header& header, const 
                     row[x] = static_cast<std::uint8_t>(sample(line.data(), i, rule.depth));
                 continue;
             }
-            std::uint8_t* colours = picture.rgba.data() + static_cast<std::size_t>(y) * width * decoded_rgba_bytes;
+            rgba_pixel* colours = picture.rgba.data() + static_cast<std::size_t>(y) * width;
             put_colours(rule, line.data(), first, step, width, colours);
             if (picture.too_many_colours)
                 continue;
             for (std::uint32_t x = first; x < width; x += step) {
-                const std::uint8_t* c = colours + static_cast<std::size_t>(x) * decoded_rgba_bytes;
-                const int index = color_number(numbering, color_key(c[0], c[1], c[2], c[3]));
+                const rgba_pixel c = colours[x];
+                const int index = color_number(numbering, color_key(c.r, c.g, c.b, c.a));
                 if (index < 0) {
                     picture.too_many_colours = true;
                     break;
@@ -266,7 +259,7 @@ int decode_with(png_codec_reader* reader, decoded_picture& picture)
     // Room for the colours of a truecolour or greyscale picture.
     if (numbered) {
         try {
-            picture.rgba.assign(picture.pixels.size() * decoded_rgba_bytes, 0);
+            picture.rgba.resize(picture.pixels.size());
         } catch (const std::bad_alloc&) {
             return GENERIC_MEMORY_NOT_AVAILABLE;
         }

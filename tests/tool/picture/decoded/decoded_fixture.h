@@ -28,3 +28,12 @@ inline void expect_decoded_as(const decoded_picture& picture, const std::string&
     for (int i = 0; i < 768; ++i)
         ASSERT_EQ(picture.palette[i], palette[i]) << "entry " << i / 3 << " component " << i % 3;
 }
+
+// The picture's kept colours as bytes: red, green, blue and alpha of each pixel, top row first.
+inline std::vector<std::uint8_t> rgba_bytes(const decoded_picture& picture)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const rgba_pixel& p : picture.rgba)
+        bytes.insert(bytes.end(), {p.r, p.g, p.b, p.a});
+    return bytes;
+}

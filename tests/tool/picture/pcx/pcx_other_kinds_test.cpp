@@ -175,7 +175,7 @@ TEST_F(pcx_other_kinds, colours_are_numbered_from_the_border_and_kept)
     const std::uint8_t palette[12] = {63, 0, 0, 0, 0, 0, 0, 0, 63, 63, 63, 63};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(picture.palette[i], palette[i]) << i;
-    EXPECT_EQ(picture.rgba, (byte_vector{255, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255,
+    EXPECT_EQ(rgba_bytes(picture), (byte_vector{255, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255,
                                          0, 0, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
 
     // 257 colours in one row of 257 pixels: the colours only, the indices 0.
@@ -189,10 +189,9 @@ TEST_F(pcx_other_kinds, colours_are_numbered_from_the_border_and_kept)
     ASSERT_EQ(decode(pcx_file_bytes(f, encoded(many))), NO_ERROR);
     EXPECT_TRUE(picture.too_many_colours);
     EXPECT_EQ(picture.pixels, byte_vector(257, 0));
-    ASSERT_EQ(picture.rgba.size(), 4u * 257);
-    EXPECT_EQ(picture.rgba[4 * 256], 0);
-    EXPECT_EQ(picture.rgba[4 * 256 + 1], 1);
-    EXPECT_EQ(picture.rgba[4 * 255], 255);
+    ASSERT_EQ(picture.rgba.size(), 257u);
+    EXPECT_EQ(picture.rgba[256], (rgba_pixel{0, 1, 0, 255}));
+    EXPECT_EQ(picture.rgba[255], (rgba_pixel{255, 0, 0, 255}));
 }
 
 TEST_F(pcx_other_kinds, monochrome_palette_from_the_header_or_black_and_white)

@@ -53,7 +53,8 @@ void expect_like_libspng(const decoded_picture& picture, const std::string& path
     ASSERT_NO_FATAL_FAILURE(libspng_rgba(path, header, rgba));
     ASSERT_EQ(rgba.size(), picture.pixels.size() * 4);
     const bool numbered = header.color_type != SPNG_COLOR_TYPE_INDEXED;
-    ASSERT_EQ(picture.rgba.size(), numbered ? rgba.size() : 0u) << path;
+    const std::vector<std::uint8_t> kept = rgba_bytes(picture);
+    ASSERT_EQ(kept.size(), numbered ? rgba.size() : 0u) << path;
     std::map<int, std::uint32_t> colour_of;
     std::map<std::uint32_t, int> index_of;
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
@@ -67,9 +68,9 @@ void expect_like_libspng(const decoded_picture& picture, const std::string& path
             ASSERT_EQ(index_of.emplace(colour, index).first->second, index) << path << " pixel " << i;
             for (int k = 0; k < 3; ++k)
                 ASSERT_EQ(entry[k], colour == 0 ? 0 : px[k] >> 2) << path << " pixel " << i;
-            ASSERT_EQ(picture.rgba[4 * i + 3], px[3]) << path << " pixel " << i;
+            ASSERT_EQ(kept[4 * i + 3], px[3]) << path << " pixel " << i;
             for (int k = 0; k < 3 && px[3] != 0; ++k)
-                ASSERT_EQ(picture.rgba[4 * i + k], px[k]) << path << " pixel " << i;
+                ASSERT_EQ(kept[4 * i + k], px[k]) << path << " pixel " << i;
         } else {
             for (int k = 0; k < 3; ++k)
                 ASSERT_TRUE(entry[k] == px[k] || entry[k] == px[k] >> 2) << path << " pixel " << i;
@@ -167,7 +168,7 @@ TEST(png_reader, more_than_256_colours_keep_their_colours_only)
     spng_ihdr header{};
     std::vector<std::uint8_t> rgba;
     ASSERT_NO_FATAL_FAILURE(libspng_rgba(png_fixture("pillow_257_colours.png"), header, rgba));
-    EXPECT_EQ(picture.rgba, rgba);
+    EXPECT_EQ(rgba_bytes(picture), rgba);
     EXPECT_FALSE(decode("pillow_256_colours.png").too_many_colours);
 }
 
