@@ -1,8 +1,6 @@
 // The conversion run: command line, toolkit start, picture load, encoding, output.
 #include "converter/conversion_run.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -26,6 +24,7 @@
 #include "converter/usage.h"
 #include "tool/core/diagnostics.h"
 #include "tool/core/error_codes.h"
+#include "tool/file/same_file.h"
 #include "tool/startup/tool_init.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
@@ -46,9 +45,7 @@ constexpr const char* wrong_width_hint = "Try -w40 (or -w20): the picture is fit
 // True when both names are equal or lead to the same existing file, however they are spelled.
 bool same_file(const char* a, const char* b)
 {
-    struct stat sa {}, sb {};
-    return std::strcmp(a, b) == 0 ||
-           (stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino);
+    return std::strcmp(a, b) == 0 || same_existing_file(a, b);
 }
 
 // A late stop: back to text mode and the toolkit shut down, then format with values on the

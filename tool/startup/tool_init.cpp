@@ -1,7 +1,6 @@
 // Start-up and shut-down of the tool library.
 #include "tool/startup/tool_init.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "tool/core/tool_state.h"
 #include "tool/core/work_buffers.h"
 #include "tool/file/directory.h"
+#include "tool/file/same_file.h"
 #include "tool/parse/parser_state.h"
 #include "tool/parse/table_parse.h"
 #include "tool/startup/embedded_font.h"
@@ -104,14 +104,6 @@ int load_builtin_font()
     return result;
 }
 
-// True when both name the same existing directory, however they are spelled.
-bool same_directory(const std::string& a, const std::string& b)
-{
-    struct stat sa {}, sb {};
-    return !a.empty() && !b.empty() && stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // The key file start-up reads: tool.ini in the current directory; without one, the installed
 // tool.ini when this program is the installed one (a program in its build tree, or one whose
 // installation has no tool.ini, goes on to report the missing file as always).
@@ -130,7 +122,7 @@ std::string tool_ini_to_read()
         }
     }
     const std::string installed = s.installed_data_dir + "/" + tool_ini_file;
-    if (same_directory(program_dir, s.installed_program_dir) && access(installed.c_str(), R_OK) == 0)
+    if (same_existing_file(program_dir.c_str(), s.installed_program_dir.c_str()) && access(installed.c_str(), R_OK) == 0)
         return installed;
     return tool_ini_file;
 }
