@@ -1,9 +1,9 @@
-// Start-up and shut-down of the tool library: work buffers and start directory (work_buffers.h), tool.ini, the
-// data directories, the toolkit pictures, the default font and the GUI's keyboard handler.
+// Start-up and shut-down of the tool library: work buffers and start directory (work_buffers.h),
+// tool.ini, the data directories, the toolkit pictures, the default font and the GUI's keyboard
+// handler.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 struct mem_pic;
