@@ -142,16 +142,11 @@ def readme(mame, work):
                          capture_output=True)
     if run.returncode != 0:
         playfield.fail(f"tarnov status {run.returncode}: {run.stdout!r}")
-    with open(os.path.join(work, "frame.asm"), "w") as f:
-        f.write(FRAME.replace("{kernel}", kernel))
-    dasm = subprocess.run(["dasm", "frame.asm", "-f3", "-ocart.bin", "-lframe.lst"], cwd=work,
-                          capture_output=True, text=True)
-    if dasm.returncode != 0:
-        playfield.fail(f"dasm status {dasm.returncode}:\n{dasm.stdout}{dasm.stderr}")
-    if os.path.getsize(os.path.join(work, "cart.bin")) != 4096:
+    _, image = playfield.dasm_wrapped(work, FRAME.replace("{kernel}", kernel))
+    if len(image) != 4096:
         playfield.fail("the frame is not a 4 KB cartridge")
     shown = read_picture(os.path.join(work, "preview.png"))
-    shot = run_mame(mame, "a2600", os.path.join(work, "cart.bin"), work)
+    shot = run_mame(mame, "a2600", os.path.join(work, "wrap.bin"), work)
     top = check_screen(shot, shown, 192)
     if not any(p not in (BLACK, WHITE) for row in shown for p in row):
         playfield.fail("the preview shows no row colours")
