@@ -78,24 +78,3 @@ std::vector<std::uint8_t> set_by_colour(const rgba_picture& picture, rgb_colour 
         set[i] = is_opaque(picture.pixels[i]) && difference[i] >= tolerance;
     return set;
 }
-
-std::optional<rgb_colour> parse_rrggbb(std::string_view text)
-{
-    if (text.size() != 6)
-        return std::nullopt;
-    std::uint8_t bytes[3] = {};
-    for (std::size_t i = 0; i < 6; ++i) {
-        const char c = text[i];
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        bytes[i / 2] = static_cast<std::uint8_t>(bytes[i / 2] << 4 | digit);
-    }
-    return rgb_colour{bytes[0], bytes[1], bytes[2]};
-}

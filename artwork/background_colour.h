@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "artwork/colour_difference.h"
@@ -32,6 +31,3 @@ double background_tolerance(const rgba_picture& picture, rgb_colour colour);
 // 1 for every opaque pixel that differs from colour by at least background_tolerance, else 0
 // (transparent pixels are 0).
 std::vector<std::uint8_t> set_by_colour(const rgba_picture& picture, rgb_colour colour);
-
-// The colour of six hexadecimal digits RRGGBB (either case); no colour for any other text.
-std::optional<rgb_colour> parse_rrggbb(std::string_view text);

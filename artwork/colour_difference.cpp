@@ -12,10 +12,8 @@ namespace {
 std::array<double, 256> make_linear_table()
 {
     std::array<double, 256> table{};
-    for (int i = 0; i < 256; ++i) {
-        const double v = i / 255.0;
-        table[i] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    }
+    for (int i = 0; i < 256; ++i)
+        table[i] = srgb_value_to_linear(i / 255.0);
     return table;
 }
 
@@ -41,6 +39,8 @@ double hue_degrees(double a, double b)
 }
 
 }  // namespace
+
+double srgb_value_to_linear(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
 
 double srgb_to_linear(std::uint8_t v) { return linear_table[v]; }
 

@@ -25,6 +25,9 @@ struct linear_colour {
     double b = 0.0;
 };
 
+// The linear-light value 0 ... 1 of an sRGB value 0 ... 1 (the IEC 61966-2-1 curve).
+double srgb_value_to_linear(double v);
+
 // The linear-light value 0 ... 1 of an 8-bit sRGB component (the IEC 61966-2-1 curve).
 double srgb_to_linear(std::uint8_t v);
 

@@ -10,6 +10,8 @@
 #define STB_IMAGE_RESIZE_STATIC
 #include <stb_image_resize.h>
 
+#include "artwork/colour_difference.h"
+
 namespace {
 
 // Square-pixel sampling rate over colour clock rate (both in MHz).
@@ -27,12 +29,6 @@ constexpr double frame_lines_per_scanline = 2.0;
 // levels on average of the unreduced resize (0.6 at two times, 0.04 at eight).
 constexpr int reduce_to_times = 4;
 
-// An sRGB value (0 ... 1) in linear light.
-double srgb_to_linear(double v)
-{
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
 // Every 8-bit sRGB value in linear light, and the linear light at which the nearest 8-bit
 // value passes from v to v + 1.
 struct srgb_tables {
@@ -46,9 +42,9 @@ struct srgb_tables {
     srgb_tables()
     {
         for (int v = 0; v < 256; ++v)
-            linear[v] = srgb_to_linear(v / 255.0);
+            linear[v] = srgb_to_linear(static_cast<std::uint8_t>(v));
         for (int v = 0; v < 255; ++v)
-            rounds_up[v] = static_cast<float>(srgb_to_linear((v + 0.5) / 255.0));
+            rounds_up[v] = static_cast<float>(srgb_value_to_linear((v + 0.5) / 255.0));
         rounds_up[255] = 2.0f;
         int v = 0;
         for (int i = 0; i < 4096; ++i) {

@@ -2,6 +2,7 @@
 #include "artwork/threshold.h"
 
 #include "artwork/colour_difference.h"
+#include "tool/picture/decoded/picture_border.h"
 
 std::vector<std::uint8_t> luminance_plane(const rgba_picture& picture)
 {
@@ -61,19 +62,7 @@ std::optional<int> otsu_level(const level_histogram& histogram)
 std::vector<std::size_t> border_indices(int width, int height)
 {
     std::vector<std::size_t> indices;
-    if (width <= 0 || height <= 0)
-        return indices;
-    const auto at = [width](int x, int y) { return static_cast<std::size_t>(y) * width + x; };
-    for (int x = 0; x < width; ++x)
-        indices.push_back(at(x, 0));
-    for (int y = 1; y < height; ++y) {
-        indices.push_back(at(0, y));
-        if (width > 1)
-            indices.push_back(at(width - 1, y));
-    }
-    if (height > 1)
-        for (int x = 1; x + 1 < width; ++x)
-            indices.push_back(at(x, height - 1));
+    for_each_border_index(width, height, [&indices](std::size_t i) { indices.push_back(i); });
     return indices;
 }
 

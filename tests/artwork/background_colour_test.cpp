@@ -95,12 +95,4 @@ TEST(background_colour, tolerance_has_a_floor)
     EXPECT_DOUBLE_EQ(background_tolerance(blue, {255, 0, 0}), background_tolerance_least);
 }
 
-TEST(background_colour, parses_rrggbb)
-{
-    EXPECT_EQ(parse_rrggbb("20a0Ff"), (rgb_colour{0x20, 0xa0, 0xff}));
-    EXPECT_EQ(parse_rrggbb("000000"), (rgb_colour{0, 0, 0}));
-    for (const char* bad : {"", "12345", "1234567", "12345g", "#12345", " 12345"})
-        EXPECT_FALSE(parse_rrggbb(bad)) << bad;
-}
-
 }  // namespace

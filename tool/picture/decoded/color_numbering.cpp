@@ -1,6 +1,8 @@
 // Colours numbered from the border's most frequent one, then in order of first appearance.
 #include "tool/picture/decoded/color_numbering.h"
 
+#include "tool/picture/decoded/picture_border.h"
+
 namespace {
 
 constexpr std::uint32_t slot_mask = 4 * color_numbering_most - 1;
@@ -41,22 +43,10 @@ void color_numbering_finish(const color_numbering& numbering, decoded_picture& p
         if (rank[pixel] < 0)
             rank[pixel] = ranked++;
 
-    // The border's pixel counts; a picture of one or two rows or columns is all border.
+    // The border's pixel counts.
     std::uint32_t border[color_numbering_most] = {};
-    const std::size_t width = picture.rows > 0 ? static_cast<std::size_t>(picture.width) : 0;
-    const std::size_t rows = static_cast<std::size_t>(picture.rows > 0 ? picture.rows : 0);
     const std::uint8_t* pixels = picture.pixels.data();
-    for (std::size_t y = 0; y < rows; ++y) {
-        const std::uint8_t* row = pixels + y * width;
-        if (y == 0 || y + 1 == rows) {
-            for (std::size_t x = 0; x < width; ++x)
-                ++border[row[x]];
-        } else {
-            ++border[row[0]];
-            if (width > 1)
-                ++border[row[width - 1]];
-        }
-    }
+    for_each_border_index(picture.width, picture.rows, [&](std::size_t i) { ++border[pixels[i]]; });
     int first = -1;
     for (int n = 0; n < color_numbering_most; ++n)
         if (rank[n] >= 0 && (first < 0 || border[n] > border[first] ||

@@ -58,10 +58,12 @@ bool valid_depth(int color_type, int depth)
 
 // Checks the file's header chunk before the picture is decoded: 0; PCX_LINE_TO_LONG for a
 // width above 2045 (whatever the rest of the header holds, once width and height are in the
-// range PNG allows); PICTURE_FILE_BROKEN for a bad signature, header or size. Gives the size.
+// range PNG allows); PICTURE_FILE_BROKEN for a bad signature, header or size. Gives the size
+// and the colour type.
 // The checksum is left to libpng, so that a picture too tall to decode gives its size whatever
 // its header's checksum.
-int check_header(const std::uint8_t* bytes, std::size_t count, std::uint32_t& width, std::uint32_t& height)
+int check_header(const std::uint8_t* bytes, std::size_t count, std::uint32_t& width, std::uint32_t& height,
+                 int& color_type)
 {
     constexpr std::uint32_t png_max_dimension = 0x7fffffff;
     if (count < header_bytes || !png_signature(bytes, count) || big_endian(bytes + 8) != 13 ||
@@ -76,7 +78,7 @@ int check_header(const std::uint8_t* bytes, std::size_t count, std::uint32_t& wi
     if (height > static_cast<std::uint32_t>(png_max_height))
         return PICTURE_FILE_BROKEN;
     const int depth = bytes[24];
-    const int color_type = bytes[25];
+    color_type = bytes[25];
     if (!valid_depth(color_type, depth) || bytes[26] != 0 || bytes[27] != 0 || bytes[28] > 1)
         return PICTURE_FILE_BROKEN;
     return NO_ERROR;
@@ -232,19 +234,21 @@ int decode_rows(png_codec_reader* reader, const png_codec_header& header, const 
     return png_codec_read_end(reader) == png_codec_ok ? NO_ERROR : PICTURE_FILE_BROKEN;
 }
 
-// The decode of an opened reader; the caller closes it.
+// The decode of an opened reader into a picture started from the same header (room for colours
+// when it is not indexed); the caller closes the reader.
 int decode_with(png_codec_reader* reader, decoded_picture& picture)
 {
     png_codec_header header;
-    if (png_codec_read_header(reader, header) != png_codec_ok ||
-        header.width != static_cast<std::uint32_t>(picture.width) ||
-        header.height != static_cast<std::uint32_t>(picture.height))
+    if (png_codec_read_header(reader, header) != png_codec_ok)
+        return PICTURE_FILE_BROKEN;
+    const bool numbered = header.color_type != png_codec_indexed;
+    if (header.width != static_cast<std::uint32_t>(picture.width) ||
+        header.height != static_cast<std::uint32_t>(picture.height) || numbered == picture.rgba.empty())
         return PICTURE_FILE_BROKEN;
 
     pixel_rule rule;
     rule.color_type = header.color_type;
     rule.depth = header.bit_depth;
-    const bool numbered = header.color_type != png_codec_indexed;
     if (!numbered) {
         if (header.palette_entries == 0)
             return PICTURE_FILE_BROKEN;
@@ -256,14 +260,6 @@ int decode_with(png_codec_reader* reader, decoded_picture& picture)
             rule.transparent[k] = header.transparent[k];
     }
 
-    // Room for the colours of a truecolour or greyscale picture.
-    if (numbered) {
-        try {
-            picture.rgba.resize(picture.pixels.size());
-        } catch (const std::bad_alloc&) {
-            return GENERIC_MEMORY_NOT_AVAILABLE;
-        }
-    }
     color_numbering numbering;
     if (const int decoded = decode_rows(reader, header, rule, numbering, picture); decoded != 0)
         return decoded;
@@ -284,9 +280,12 @@ int decode(const char* name, decoded_picture& picture)
     const std::size_t got = std::fread(bytes, 1, sizeof bytes, file.get());
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    if (const int checked = check_header(bytes, got, width, height); checked != NO_ERROR)
+    int color_type = 0;
+    if (const int checked = check_header(bytes, got, width, height, color_type); checked != NO_ERROR)
         return checked;
-    if (const int started = decoded_picture_start(picture, static_cast<int>(width), static_cast<int>(height));
+    // Truecolour and greyscale pictures keep their colours as well.
+    if (const int started = decoded_picture_start(picture, static_cast<int>(width), static_cast<int>(height),
+                                                  color_type != png_codec_indexed);
         started != 0)
         return started;
     if (picture.rows == 0)
