@@ -51,24 +51,18 @@ bool same_file(const char* a, const char* b)
            (stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino);
 }
 
-// A late stop: back to text mode and the toolkit shut down, then format with values and the
-// line after it (empty: none) on the normal console. Returns the stop's exit status.
-template <typename... value_types>
-int stop_late_printing(run_stop stop, const std::string& line, const char* format, value_types... values)
-{
-    vesa_text_mode();
-    tool_deinit();
-    print_stop_message(format, values...);
-    if (!line.empty())
-        print_stop_message(line.c_str());
-    return exit_status_value(stop);
-}
-
-// A late stop with the table's message and the line after it.
+// A late stop: back to text mode and the toolkit shut down, then the table's message with
+// values and the line after it (empty: none) on the normal console. Returns the stop's exit
+// status.
 template <typename... value_types>
 int stop_late_then(run_stop stop, const std::string& line, value_types... values)
 {
-    return stop_late_printing(stop, line, exit_status_of(stop).message, values...);
+    vesa_text_mode();
+    tool_deinit();
+    print_stop_message(exit_status_of(stop).message, values...);
+    if (!line.empty())
+        print_stop_message(line.c_str());
+    return exit_status_value(stop);
 }
 
 // A late stop with the table's message.
@@ -129,8 +123,7 @@ int tarnov_main(int argc, char** argv)
     int height = 0;
     picture_colours loaded_colours;
     if (const int loaded = picture_load(infile, width, height, loaded_colours); loaded != 0)
-        return stop_late_printing(run_stop::picture_not_loaded, picture_load_reason(infile, loaded),
-                                  picture_load_message(loaded), infile);
+        return stop_late_then(run_stop::picture_not_loaded, picture_load_reason(infile, loaded), infile);
 
     if (!options.quiet) {
         std::printf("\nPicture size: %ix%i", width, height);
