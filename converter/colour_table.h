@@ -20,14 +20,6 @@ int row_colour_index(const picture_row& row, int background);
 // The same for the pixels x = 0 ... count - 1 of row y read through pixels.
 int row_colour_index(pixel_reader pixels, int y, int count, int background);
 
-// An 8-bit component of a 6-bit one as the toolkit's palettes hold them (0 ... 63, larger
-// values count as 63): the two high bits repeated below, so 0 gives 0 and 63 gives 255.
-constexpr std::uint8_t component_of_6_bits(int v)
-{
-    const int c = v < 0 ? 0 : (v > 63 ? 63 : v);
-    return static_cast<std::uint8_t>((c << 2) | (c >> 4));
-}
-
 // The console colour value (hue and luminance, bit 0 clear) perceptually nearest (CIEDE2000) to
 // an 8-bit sRGB colour among the console's colours of colour_table (COLOUR_TABLE_NTSC or
 // COLOUR_TABLE_PAL); a neutral colour maps to a grey of hue 0.

@@ -48,14 +48,17 @@ bool same_file(const char* a, const char* b)
     return std::strcmp(a, b) == 0 || same_existing_file(a, b);
 }
 
-// A late stop: back to text mode and the toolkit shut down, then format with values on the
-// normal console. Returns the stop's exit status.
+// A late stop: back to text mode and the toolkit shut down, then the table's message with
+// values and the line after it (empty: none) on the normal console. Returns the stop's exit
+// status.
 template <typename... value_types>
-int stop_late_printing(run_stop stop, const char* format, value_types... values)
+int stop_late_then(run_stop stop, const std::string& line, value_types... values)
 {
     vesa_text_mode();
     tool_deinit();
-    print_stop_message(format, values...);
+    print_stop_message(exit_status_of(stop).message, values...);
+    if (!line.empty())
+        print_stop_message(line.c_str());
     return exit_status_value(stop);
 }
 
@@ -63,7 +66,7 @@ int stop_late_printing(run_stop stop, const char* format, value_types... values)
 template <typename... value_types>
 int stop_late(run_stop stop, value_types... values)
 {
-    return stop_late_printing(stop, exit_status_of(stop).message, values...);
+    return stop_late_then(stop, std::string(), values...);
 }
 
 }  // namespace
@@ -116,22 +119,16 @@ int tarnov_main(int argc, char** argv)
     int width = 0;
     int height = 0;
     picture_colours loaded_colours;
-    if (const int loaded = picture_load(infile, width, height, loaded_colours); loaded != 0) {
-        const int status = stop_late_printing(run_stop::picture_not_loaded, picture_load_message(loaded), infile);
-        print_stop_message(picture_load_reason(infile, loaded).c_str());
-        return status;
-    }
+    if (const int loaded = picture_load(infile, width, height, loaded_colours); loaded != 0)
+        return stop_late_then(run_stop::picture_not_loaded, picture_load_reason(infile, loaded), infile);
 
     if (!options.quiet) {
         std::printf("\nPicture size: %ix%i", width, height);
         std::fflush(stdout);
     }
 
-    if ((width != 20 && width != 40) && options.fit_width == 0) {
-        const int status = stop_late(run_stop::wrong_width, width);
-        print_stop_message(wrong_width_hint);
-        return status;
-    }
+    if ((width != 20 && width != 40) && options.fit_width == 0)
+        return stop_late_then(run_stop::wrong_width, wrong_width_hint, width);
     if (height > max_picture_height)
         return stop_late(run_stop::too_tall, height);
 
@@ -173,11 +170,8 @@ int tarnov_main(int argc, char** argv)
         return stop_late(run_stop::out_of_memory, static_cast<int>(playfield_size));
 
     output_file out_file;
-    if (!out_file.open(outfile)) {
-        const int status = stop_late(run_stop::output_not_opened, outfile);
-        print_stop_message(output_open_reason(out_file.open_error()).c_str());
-        return status;
-    }
+    if (!out_file.open(outfile))
+        return stop_late_then(run_stop::output_not_opened, output_open_reason(out_file.open_error()), outfile);
 
     // One pass over the picture: each row is read once, for the encoder and the colour table.
     source_output out{out_file.stream(), false};
@@ -225,7 +219,5 @@ int tarnov_main(int argc, char** argv)
             return stop_late(run_stop::preview_not_written, preview);
         }
     }
-    vesa_text_mode();
-    tool_deinit();
-    return exit_status_value(run_stop::converted);
+    return stop_late(run_stop::converted);
 }

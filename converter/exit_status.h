@@ -10,7 +10,7 @@
 
 // Every stop of a run: X(identifier, status, message). The message is the printf format printed
 // on standard output when the run stops so; null where another routine prints the text (the
-// usage text, the picture loader's message, the toolkit's tool_exit report). Several stops may
+// usage text, the toolkit's tool_exit report). Several stops may
 // share a status value.
 #define TARNOV_EXIT_STATUSES(X) \
     X(converted, 0, nullptr) \
@@ -18,7 +18,7 @@
     X(same_files, 1, "%s == %s, NOT ALLOWED\n") \
     X(unknown_option, 2, "\nUnkown comand line parameter '%c'!\n") \
     X(indent_too_large, 2, "\nIndent of %i spaces too large, at most %i allowed!\n") \
-    X(picture_not_loaded, 3, nullptr) \
+    X(picture_not_loaded, 3, "Error loading picture file \"%s\"\n") \
     X(wrong_width, 4, "\nPicture has wrong x size of %i, should be either 20 or 40.\n") \
     X(too_tall, 4, "\nPicture has wrong y size of %i, should be at most 2048.\n") \
     X(out_of_memory, 5, "\nOut of memory, couldn't allocate %i bytes.\n") \

@@ -176,8 +176,6 @@ std::string regular_file_reason(int descriptor, off_t size, int code)
 
 std::string picture_load_reason(const char* name, int code)
 {
-    if (code == PICTURE_TOO_MANY_COLORS)
-        return "";
     if (code == TOOL_NO_VESA_MODE_ACTIVE)
         return "No graphics mode could be set to draw it on.\n";
     if (code == GENERIC_MEMORY_NOT_AVAILABLE)

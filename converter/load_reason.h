@@ -4,9 +4,8 @@
 
 #include <string>
 
-// The reason line (ending in "\n") for a picture the loader refused with code, or an empty text
-// where the message itself says why (more than 256 colours). Looks at the file only when it is
-// a regular file, so a pipe or device is never read again.
+// The reason line (ending in "\n") for a picture the loader refused with code. Looks at the file
+// only when it is a regular file, so a pipe or device is never read again.
 std::string picture_load_reason(const char* name, int code);
 
 // The reason line of an output file that did not open: the system's text for the error number

@@ -42,30 +42,30 @@ bool is_png_file(const char* name)
 
 // Puts a decoded picture on the screen (unless it has too many colours for indices), keeps its
 // colours when it has them (taking over the decoder's colour plane), and gives its size.
-int put_decoded(int decoded, decoded_picture& picture, int& width, int& height, picture_colours* colours)
+int put_decoded(int decoded, decoded_picture& picture, int& width, int& height, picture_colours& colours)
 {
     if (decoded != NO_ERROR)
         return decoded;
-    const bool kept = !picture.rgba.empty();
-    if (picture.too_many_colours && colours == nullptr)
-        return PICTURE_TOO_MANY_COLORS;
     if (!picture.too_many_colours)
         if (const int put = decoded_picture_put(picture, 0, 0); put != NO_ERROR)
             return put;
-    if (colours != nullptr && kept) {
-        colours->kept = true;
-        colours->too_many = picture.too_many_colours;
-        colours->picture.pixels = std::move(picture.rgba);
-        colours->picture.width = picture.width;
-        colours->picture.height = picture.rows;
+    if (!picture.rgba.empty()) {
+        colours.kept = true;
+        colours.too_many = picture.too_many_colours;
+        colours.picture.pixels = std::move(picture.rgba);
+        colours.picture.width = picture.width;
+        colours.picture.height = picture.rows;
     }
     width = picture.width;
     height = picture.height;
     return NO_ERROR;
 }
 
-int load(const char* name, int& width, int& height, picture_colours* colours)
+}  // namespace
+
+int picture_load(const char* name, int& width, int& height, picture_colours& colours)
 {
+    colours = picture_colours{};
     // As the PCX reader does, nothing is read while no graphics mode is active.
     if (screen_driver.vesa_mode == 0 || screen_driver.put_line == nullptr)
         return TOOL_NO_VESA_MODE_ACTIVE;
@@ -85,24 +85,4 @@ int load(const char* name, int& width, int& height, picture_colours* colours)
     if (loaded != PCX_UNSUPPORTED_KIND || !regular)
         return loaded;
     return put_decoded(pcx_decode_other_kinds(name, picture), picture, width, height, colours);
-}
-
-}  // namespace
-
-int picture_load(const char* name, int& width, int& height)
-{
-    return load(name, width, height, nullptr);
-}
-
-int picture_load(const char* name, int& width, int& height, picture_colours& colours)
-{
-    colours = picture_colours{};
-    return load(name, width, height, &colours);
-}
-
-const char* picture_load_message(int code)
-{
-    if (code == PICTURE_TOO_MANY_COLORS)
-        return "Error loading picture file \"%s\": more than 256 colors\n";
-    return "Error loading picture file \"%s\"\n";
 }

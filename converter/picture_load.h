@@ -13,15 +13,8 @@ struct picture_colours {
 };
 
 // Draws the picture in the named file onto the screen at (0, 0), row i on screen row i, with
-// its palette in the palette store, and gives its size. Returns 0, or the non-zero code of the
-// reader that refused it (PICTURE_TOO_MANY_COLORS among them); width and height are set only
-// on success.
-[[nodiscard]] int picture_load(const char* name, int& width, int& height);
-
-// The same, keeping the colours of a truecolour or greyscale picture in colours; such a picture
-// of more than 256 colours is not put on the screen (its colours are the picture).
+// its palette in the palette store, and gives its size; the colours of a truecolour or greyscale
+// picture are kept in colours, and such a picture of more than 256 colours is not put on the
+// screen (its colours are the picture). Returns 0, or the non-zero code of the reader that
+// refused it; width and height are set only on success.
 [[nodiscard]] int picture_load(const char* name, int& width, int& height, picture_colours& colours);
-
-// The console message of a picture that could not be loaded, a format with one %s for the
-// file name.
-const char* picture_load_message(int code);

@@ -5,9 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "converter/colour_table.h"
-
 namespace {
+
+// An 8-bit component of a 6-bit one as the toolkit's palettes hold them (0 ... 63, larger
+// values count as 63): the two high bits repeated below, so 0 gives 0 and 63 gives 255.
+std::uint8_t component_of_6_bits(int v)
+{
+    const int c = v < 0 ? 0 : (v > 63 ? 63 : v);
+    return static_cast<std::uint8_t>((c << 2) | (c >> 4));
+}
 
 constexpr off_t header_bytes = 128;
 constexpr off_t palette_bytes = 256 * 3;

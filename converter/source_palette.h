@@ -7,7 +7,8 @@
 
 using palette_8_bits = std::array<std::uint8_t, 256 * 3>;
 
-// Every component of a 6-bit palette (256 triples) widened to 8 bits (component_of_6_bits).
+// Every component of a 6-bit palette (256 triples) widened to 8 bits: the two high bits
+// repeated below (0 gives 0, 63 and above give 255).
 palette_8_bits widen_palette(const std::uint8_t* palette_6_bits);
 
 // The palette of the picture loaded from the named file, given the palette it left in the store:
