@@ -19,6 +19,8 @@ int decoded_picture_start(decoded_picture& picture, int width, int height, bool 
     picture.rows = 0;
     for (std::uint8_t& component : picture.palette)
         component = 0;
+    for (rgba_pixel& entry : picture.exact_palette)
+        entry = rgba_pixel{0, 0, 0, 255};
     if (width < 1 || width > decoded_max_width || height < 1 || height > decoded_max_rows)
         return NO_ERROR;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

@@ -27,6 +27,9 @@ struct decoded_picture {
     int rows = 0;    // rows held in pixels: height, or 0 when there is nothing to hold
     std::vector<std::uint8_t> pixels;                    // rows x width indices, top row first
     std::uint8_t palette[decoded_palette_bytes] = {};    // 256 triples of 6-bit components
+    // The same 256 colours as the file gives them, 8 bits a component, for the colour tables
+    // and the artwork stage; alpha 0 for an entry the file makes transparent.
+    rgba_pixel exact_palette[256] = {};
     // Truecolour and greyscale pictures also keep every pixel's colour: rows x width pixels, top
     // row first. Empty for pictures of indices.
     std::vector<rgba_pixel> rgba;
