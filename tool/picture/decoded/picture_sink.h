@@ -67,9 +67,13 @@ class picture_sink {
 public:
     virtual ~picture_sink() = default;
     // The smallest stored size (before orientation) a decoder that scales while decoding may
-    // deliver for a file of width x height; rows below it lose what the sink needs. The
-    // default: the file's own size.
-    virtual picture_size smallest_wanted(int width, int height) const { return {width, height}; }
+    // deliver for a file that stores width x height pixels to be turned by orientation; rows
+    // smaller than that lose what the sink needs. The default: the file's own size.
+    virtual picture_size smallest_wanted(int width, int height, picture_orientation orientation) const
+    {
+        (void)orientation;
+        return {width, height};
+    }
     // Takes the header. Returns code 0, or a refusal (too large, no memory): the decoder stops.
     virtual decode_status start(const picture_header& header) = 0;
     // False after start when the sink keeps only the size (a picture too tall to hold): the
