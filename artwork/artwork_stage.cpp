@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include "artwork/background_colour.h"
 #include "artwork/threshold.h"
@@ -80,28 +81,55 @@ std::string set_by_brightness(artwork_result& result, const artwork_options& opt
 
 }  // namespace
 
+namespace {
+
+// The decisions on a picture whose (fitted) colours are in result.colours.
+artwork_result decide(artwork_result result, const artwork_options& options, std::string prefix);
+
+}  // namespace
+
 artwork_result run_artwork_stage(const rgba_picture& picture, const artwork_options& options)
 {
     artwork_result result;
     result.status = check(picture, options);
     if (result.status != artwork_status::ok)
         return result;
-    std::string prefix;
+    if (options.fit_width != 0) {
+        fit_result fitted =
+            fit_picture(picture, options.fit_width, options.console, options.scanlines, artwork_rows_most);
+        return run_artwork_stage(std::move(fitted), options);
+    }
     try {
-        if (options.fit_width != 0) {
-            fit_result fitted =
-                fit_picture(picture, options.fit_width, options.console, options.scanlines, artwork_rows_most);
-            if (!fitted.ok) {
-                result.status = artwork_status::no_memory;
-                return result;
-            }
-            result.colours = std::move(fitted.picture);
-            result.uncut_rows = fitted.uncut_rows;
-            prefix = "fitted to " + std::to_string(options.fit_width) + " pixels";
-        } else {
-            result.colours = picture;
-            result.uncut_rows = picture.height;
-        }
+        result.colours = picture;
+    } catch (const std::bad_alloc&) {
+        result.status = artwork_status::no_memory;
+        return result;
+    }
+    result.uncut_rows = picture.height;
+    return decide(std::move(result), options, "");
+}
+
+artwork_result run_artwork_stage(fit_result fitted, const artwork_options& options)
+{
+    artwork_result result;
+    artwork_options checked = options;
+    result.status = check(make_rgba_picture(1, 1), checked);
+    if (result.status != artwork_status::ok)
+        return result;
+    if (!fitted.ok || options.fit_width == 0) {
+        result.status = artwork_status::no_memory;
+        return result;
+    }
+    result.colours = std::move(fitted.picture);
+    result.uncut_rows = fitted.uncut_rows;
+    return decide(std::move(result), options, "fitted to " + std::to_string(options.fit_width) + " pixels");
+}
+
+namespace {
+
+artwork_result decide(artwork_result result, const artwork_options& options, std::string prefix)
+{
+    try {
         result.indices.assign(result.colours.pixels.size(), 0);
     } catch (const std::bad_alloc&) {
         result = artwork_result{};
@@ -147,6 +175,8 @@ artwork_result run_artwork_stage(const rgba_picture& picture, const artwork_opti
     }
     return result;
 }
+
+}  // namespace
 
 set_share count_set(std::span<const std::uint8_t> indices, int background_index)
 {

@@ -75,6 +75,8 @@ struct artwork_result {
 // (Otsu); -l# chooses the level", or "fitted to 40 pixels: ..." for a fitted picture), the
 // silhouette, the automatic background colour.
 artwork_result run_artwork_stage(const rgba_picture& picture, const artwork_options& options);
+// The same for a picture fitted already (fit_sink), options.fit_width its fit width.
+artwork_result run_artwork_stage(fit_result fitted, const artwork_options& options);
 
 // Set pixels counted for the warning on nearly empty or nearly full pictures.
 struct set_share {

@@ -11,6 +11,7 @@
 #include <stb_image_resize.h>
 
 #include "artwork/colour_difference.h"
+#include "tool/core/error_codes.h"
 
 namespace {
 
@@ -70,60 +71,6 @@ const srgb_tables& tables()
     return made;
 }
 
-// The picture of the means of block_width x block_height blocks of source, colours averaged in
-// linear light weighted by alpha, alpha averaged. The blocks at the right and bottom edges
-// hold what is left.
-rgba_picture block_means(const rgba_picture& source, int block_width, int block_height)
-{
-    const srgb_tables& t = tables();
-    const int width = (source.width + block_width - 1) / block_width;
-    const int height = (source.height + block_height - 1) / block_height;
-    rgba_picture reduced = make_rgba_picture(width, height);
-    std::vector<double> sums(static_cast<std::size_t>(width) * 4);
-    for (int by = 0; by < height; ++by) {
-        std::fill(sums.begin(), sums.end(), 0.0);
-        const int top = by * block_height;
-        const int bottom = std::min(source.height, top + block_height);
-        for (int y = top; y < bottom; ++y) {
-            const rgba_pixel* row = &source.at(0, y);
-            for (int bx = 0; bx < width; ++bx) {
-                const int end = std::min(source.width, (bx + 1) * block_width);
-                double r = 0;
-                double g = 0;
-                double b = 0;
-                double a = 0;
-                for (int x = bx * block_width; x < end; ++x) {
-                    const rgba_pixel p = row[x];
-                    const double weight = p.a;
-                    r += weight * t.linear[p.r];
-                    g += weight * t.linear[p.g];
-                    b += weight * t.linear[p.b];
-                    a += weight;
-                }
-                double* sum = &sums[4 * static_cast<std::size_t>(bx)];
-                sum[0] += r;
-                sum[1] += g;
-                sum[2] += b;
-                sum[3] += a;
-            }
-        }
-        for (int bx = 0; bx < width; ++bx) {
-            const double* sum = &sums[4 * static_cast<std::size_t>(bx)];
-            if (sum[3] == 0) {
-                reduced.at(bx, by) = {0, 0, 0, 0};
-                continue;
-            }
-            const int count = (std::min(source.width, (bx + 1) * block_width) - bx * block_width) * (bottom - top);
-            const double per_alpha = 1.0 / sum[3];
-            reduced.at(bx, by) = {t.encode(static_cast<float>(sum[0] * per_alpha)),
-                                  t.encode(static_cast<float>(sum[1] * per_alpha)),
-                                  t.encode(static_cast<float>(sum[2] * per_alpha)),
-                                  static_cast<std::uint8_t>(sum[3] / count + 0.5)};
-        }
-    }
-    return reduced;
-}
-
 }  // namespace
 
 double playfield_pixel_aspect(console_standard console, int scanlines)
@@ -139,40 +86,216 @@ int fitted_rows(int source_width, int source_height, int fit_width, console_stan
     return std::max(1, static_cast<int>(std::lround(rows)));
 }
 
+fit_sink::fit_sink(int fit_width, console_standard console, int scanlines, int max_rows)
+    : fit_width_(fit_width), console_(console), scanlines_(scanlines), max_rows_(max_rows)
+{
+}
+
+picture_size fit_sink::smallest_wanted(int width, int height, picture_orientation orientation) const
+{
+    const picture_size shown = oriented_size(width, height, orientation);
+    if (shown.width < 1 || shown.height < 1)
+        return {width, height};
+    const int rows = fitted_rows(shown.width, shown.height, fit_width_, console_, scanlines_);
+    const picture_size wanted{reduce_to_times * fit_width_, reduce_to_times * rows};
+    return oriented_size(wanted.width, wanted.height, orientation);
+}
+
+decode_status fit_sink::start(const picture_header& header)
+{
+    header_ = header;
+    if (header.file_width < 1 || header.file_height < 1) {
+        header_.file_width = header.width;
+        header_.file_height = header.height;
+    }
+    if (const decode_status within = picture_within_budget(header_.file_width, header_.file_height); !within.ok())
+        return within;
+    if (const decode_status within = picture_within_budget(header.width, header.height); !within.ok())
+        return within;
+    shown_ = oriented_size(header.width, header.height, header.orientation);
+    source_ = oriented_size(header_.file_width, header_.file_height, header.orientation);
+    result_.uncut_rows = fitted_rows(source_.width, source_.height, fit_width_, console_, scanlines_);
+    // Blocks of whole pixels that leave at least reduce_to_times the fitted size (1 x 1: none).
+    block_width_ = std::max(1, shown_.width / (reduce_to_times * fit_width_));
+    block_height_ = std::max(1, shown_.height / (reduce_to_times * result_.uncut_rows));
+    transposed_ = static_cast<int>(header.orientation) >= static_cast<int>(picture_orientation::transposed);
+    try {
+        reduced_ = make_rgba_picture((shown_.width + block_width_ - 1) / block_width_,
+                                     (shown_.height + block_height_ - 1) / block_height_);
+        if (header.indexed)
+            row_.resize(static_cast<std::size_t>(header.width));
+        if (block_width_ > 1 || block_height_ > 1) {
+            // A stored row adds to one line of blocks: a row of them, or a column when turned.
+            sums_.assign(4 * static_cast<std::size_t>(transposed_ ? reduced_.height : reduced_.width), 0.0);
+            done_.assign(static_cast<std::size_t>(transposed_ ? reduced_.width : reduced_.height), false);
+        }
+    } catch (const std::bad_alloc&) {
+        return {GENERIC_MEMORY_NOT_AVAILABLE, "Not enough memory to fit it."};
+    }
+    return {};
+}
+
+void fit_sink::put_indices(int y, const std::uint8_t* indices)
+{
+    if (!header_.indexed || row_.empty())
+        return;
+    for (std::size_t x = 0; x < row_.size(); ++x)
+        row_[x] = header_.palette[indices[x]];
+    take_row(y, row_.data());
+}
+
+void fit_sink::put_colours(int y, const rgba_pixel* colours)
+{
+    if (!header_.indexed)
+        take_row(y, colours);
+}
+
+// Where stored pixel (x, y) shows once turned.
+fit_sink::point fit_sink::shown_at(int x, int y) const
+{
+    const int w = header_.width;
+    const int h = header_.height;
+    switch (header_.orientation) {
+    case picture_orientation::upright: return {x, y};
+    case picture_orientation::mirrored: return {w - 1 - x, y};
+    case picture_orientation::upside_down: return {w - 1 - x, h - 1 - y};
+    case picture_orientation::flipped: return {x, h - 1 - y};
+    case picture_orientation::transposed: return {y, x};
+    case picture_orientation::turned_right: return {h - 1 - y, x};
+    case picture_orientation::transversed: return {h - 1 - y, w - 1 - x};
+    case picture_orientation::turned_left: return {y, w - 1 - x};
+    }
+    return {x, y};
+}
+
+void fit_sink::take_row(int y, const rgba_pixel* row)
+{
+    if (y < 0 || y >= header_.height || reduced_.pixels.empty())
+        return;
+    const int w = header_.width;
+    if (sums_.empty()) {
+        // Small enough to keep whole: the pixels as they are.
+        for (int x = 0; x < w; ++x) {
+            const point at = shown_at(x, y);
+            reduced_.at(at.x, at.y) = row[x];
+        }
+        return;
+    }
+    const srgb_tables& t = tables();
+    const point first = shown_at(0, y);
+    const int line = transposed_ ? first.x / block_width_ : first.y / block_height_;
+    if (line != line_) {
+        flush_line();
+        if (done_[static_cast<std::size_t>(line)])
+            out_of_order_ = true;
+        line_ = line;
+    }
+    if (transposed_) {
+        for (int x = 0; x < w; ++x) {
+            const rgba_pixel p = row[x];
+            double* sum = &sums_[4 * static_cast<std::size_t>(shown_at(x, y).y / block_height_)];
+            const double weight = p.a;
+            sum[0] += weight * t.linear[p.r];
+            sum[1] += weight * t.linear[p.g];
+            sum[2] += weight * t.linear[p.b];
+            sum[3] += weight;
+        }
+        return;
+    }
+    // The pixels of each block of the row summed on their own, then added to the block's sums.
+    const bool mirrored = first.x != 0;
+    for (int bx = 0; bx < reduced_.width; ++bx) {
+        const int end = std::min(shown_.width, (bx + 1) * block_width_);
+        double r = 0;
+        double g = 0;
+        double b = 0;
+        double a = 0;
+        for (int x = bx * block_width_; x < end; ++x) {
+            const rgba_pixel p = row[mirrored ? w - 1 - x : x];
+            const double weight = p.a;
+            r += weight * t.linear[p.r];
+            g += weight * t.linear[p.g];
+            b += weight * t.linear[p.b];
+            a += weight;
+        }
+        double* sum = &sums_[4 * static_cast<std::size_t>(bx)];
+        sum[0] += r;
+        sum[1] += g;
+        sum[2] += b;
+        sum[3] += a;
+    }
+}
+
+void fit_sink::flush_line()
+{
+    if (line_ < 0)
+        return;
+    const srgb_tables& t = tables();
+    const int blocks = static_cast<int>(sums_.size() / 4);
+    for (int k = 0; k < blocks; ++k) {
+        const int bx = transposed_ ? line_ : k;
+        const int by = transposed_ ? k : line_;
+        double* sum = &sums_[4 * static_cast<std::size_t>(k)];
+        if (sum[3] == 0) {
+            reduced_.at(bx, by) = {0, 0, 0, 0};
+        } else {
+            const int count = (std::min(shown_.width, (bx + 1) * block_width_) - bx * block_width_) *
+                              (std::min(shown_.height, (by + 1) * block_height_) - by * block_height_);
+            const double per_alpha = 1.0 / sum[3];
+            reduced_.at(bx, by) = {t.encode(static_cast<float>(sum[0] * per_alpha)),
+                                   t.encode(static_cast<float>(sum[1] * per_alpha)),
+                                   t.encode(static_cast<float>(sum[2] * per_alpha)),
+                                   static_cast<std::uint8_t>(sum[3] / count + 0.5)};
+        }
+        sum[0] = sum[1] = sum[2] = sum[3] = 0;
+    }
+    done_[static_cast<std::size_t>(line_)] = true;
+    line_ = -1;
+}
+
+decode_status fit_sink::finish()
+{
+    if (reduced_.pixels.empty())
+        return {GENERIC_MEMORY_NOT_AVAILABLE, "Not enough memory to fit it."};
+    flush_line();
+    if (out_of_order_)
+        return {PICTURE_FILE_BROKEN, "The decoder gave its rows out of order."};
+    const int rows = std::min(result_.uncut_rows, max_rows_);
+    try {
+        result_.picture = make_rgba_picture(fit_width_, rows);
+    } catch (const std::bad_alloc&) {
+        return {GENERIC_MEMORY_NOT_AVAILABLE, "Not enough memory to fit it."};
+    }
+    // The region of the reduced picture the kept rows cover: all of its width and rows, or its
+    // top rows / uncut_rows; the last block of a reduced row or column may hold fewer pixels.
+    const double cover_x = static_cast<double>(shown_.width) / (block_width_ * reduced_.width);
+    const double cover_y = static_cast<double>(shown_.height) / (block_height_ * reduced_.height);
+    const float right = static_cast<float>(cover_x);
+    const float bottom = static_cast<float>(static_cast<double>(rows) / result_.uncut_rows * cover_y);
+    static_assert(sizeof(rgba_pixel) == 4);
+    const int done = stbir_resize_region(
+        reduced_.pixels.data(), reduced_.width, reduced_.height, reduced_.width * 4, result_.picture.pixels.data(),
+        fit_width_, rows, fit_width_ * 4, STBIR_TYPE_UINT8, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+        STBIR_FILTER_DEFAULT, STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_SRGB, nullptr, 0.0f, 0.0f, right, bottom);
+    reduced_ = rgba_picture{};
+    sums_ = {};
+    result_.ok = done != 0;
+    if (!result_.ok)
+        return {GENERIC_MEMORY_NOT_AVAILABLE, "Not enough memory to fit it."};
+    return {};
+}
+
 fit_result fit_picture(const rgba_picture& source, int fit_width, console_standard console, int scanlines,
                        int max_rows)
 {
-    fit_result result;
-    result.uncut_rows = fitted_rows(source.width, source.height, fit_width, console, scanlines);
-    const int rows = std::min(result.uncut_rows, max_rows);
-    try {
-        result.picture = make_rgba_picture(fit_width, rows);
-    } catch (const std::bad_alloc&) {
-        return result;
-    }
-    // Blocks of whole pixels that leave at least reduce_to_times the fitted size (1 x 1: none).
-    const int block_width = std::max(1, source.width / (reduce_to_times * fit_width));
-    const int block_height = std::max(1, source.height / (reduce_to_times * result.uncut_rows));
-    rgba_picture reduced;
-    if (block_width > 1 || block_height > 1) {
-        try {
-            reduced = block_means(source, block_width, block_height);
-        } catch (const std::bad_alloc&) {
-            return result;
-        }
-    }
-    const rgba_picture& input = reduced.pixels.empty() ? source : reduced;
-    // The region of the input the kept rows cover: the source's width and all of its rows, or
-    // its top rows / uncut_rows; the last block of a reduced row or column may hold fewer pixels.
-    const double cover_x = static_cast<double>(source.width) / (block_width * input.width);
-    const double cover_y = static_cast<double>(source.height) / (block_height * input.height);
-    const float right = static_cast<float>(cover_x);
-    const float bottom = static_cast<float>(static_cast<double>(rows) / result.uncut_rows * cover_y);
-    static_assert(sizeof(rgba_pixel) == 4);
-    const int done = stbir_resize_region(
-        input.pixels.data(), input.width, input.height, input.width * 4, result.picture.pixels.data(), fit_width,
-        rows, fit_width * 4, STBIR_TYPE_UINT8, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT,
-        STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_SRGB, nullptr, 0.0f, 0.0f, right, bottom);
-    result.ok = done != 0;
-    return result;
+    fit_sink sink(fit_width, console, scanlines, max_rows);
+    picture_header header;
+    header.width = header.file_width = source.width;
+    header.height = header.file_height = source.height;
+    if (!sink.start(header).ok())
+        return sink.take_result();
+    for (int y = 0; y < source.height; ++y)
+        sink.put_colours(y, &source.at(0, y));
+    (void)sink.finish();
+    return sink.take_result();
 }

@@ -2,7 +2,10 @@
 // the console, resized in linear light.
 #pragma once
 
+#include <vector>
+
 #include "artwork/rgba_picture.h"
+#include "tool/picture/decoded/picture_sink.h"
 
 enum class console_standard { ntsc, pal };
 
@@ -24,6 +27,54 @@ struct fit_result {
     bool ok = false;          // false: no memory, or a resize the library refused
     rgba_picture picture;     // fit_width x min(uncut_rows, max_rows)
     int uncut_rows = 0;       // fitted_rows of the picture
+};
+
+// Fits a picture while a decoder hands out its rows, top down or bottom up (each row once): the
+// rows are averaged by whole blocks on arrival (what fit_picture describes), so that only the
+// reduced picture is held, never the picture at its full size; finish resizes that to the fit.
+// Takes any size within picture_within_budget; indexed rows go in as their palette colours
+// (alpha from the palette). The fitted rows follow the file's size (header.file_width and
+// file_height) turned by the orientation, whatever size the decoder chose to deliver.
+class fit_sink final : public picture_sink {
+public:
+    fit_sink(int fit_width, console_standard console, int scanlines, int max_rows);
+    // Four times the fitted size in each direction, as stored before turning.
+    picture_size smallest_wanted(int width, int height, picture_orientation orientation) const override;
+    decode_status start(const picture_header& header) override;
+    void put_indices(int y, const std::uint8_t* indices) override;
+    void put_colours(int y, const rgba_pixel* colours) override;
+    decode_status finish() override;
+    // The file's size as shown (turned), once started.
+    picture_size source_size() const { return source_; }
+    // The fitted picture, once finish has returned code 0 (ok false otherwise).
+    fit_result take_result() { return std::move(result_); }
+
+private:
+    struct point {
+        int x;
+        int y;
+    };
+    point shown_at(int x, int y) const;
+    void take_row(int y, const rgba_pixel* row);
+    void flush_line();
+
+    int fit_width_;
+    console_standard console_;
+    int scanlines_;
+    int max_rows_;
+    picture_header header_;
+    picture_size shown_;          // the delivered picture once turned
+    picture_size source_;         // the file's picture once turned
+    int block_width_ = 1;
+    int block_height_ = 1;
+    bool transposed_ = false;     // a stored row is a column once turned
+    rgba_picture reduced_;        // the block means, or the picture itself when no block is wider than 1
+    std::vector<double> sums_;    // red, green, blue (in linear light, times alpha), alpha of one line of blocks
+    std::vector<bool> done_;      // the lines of blocks already finished
+    int line_ = -1;               // the line of blocks being summed
+    bool out_of_order_ = false;
+    std::vector<rgba_pixel> row_; // an indexed row in colours
+    fit_result result_;
 };
 
 // Scales a whole picture to fit_width x fitted_rows in linear light (stb_image_resize: Mitchell

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include "artwork/artwork_stage.h"
 #include "artwork/console_colour.h"
@@ -12,21 +13,15 @@
 
 namespace {
 
-// A 6-bit palette component as 8 bits: 63 gives 255.
-std::uint8_t eight_bits(std::uint8_t six)
-{
-    return static_cast<std::uint8_t>(six << 2 | six >> 4);
-}
-
-// The width x height pixels on the screen, each its palette colour, opaque.
-rgba_picture screen_colours(int width, int height)
+// The width x height pixels on the screen, each its exact palette colour.
+rgba_picture screen_colours(const loaded_picture& loaded, int width, int height)
 {
     rgba_picture picture = make_rgba_picture(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int index = screen_driver.get_pixel(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)) & 0xFF;
-            const std::uint8_t* entry = palette_store + 3 * index;
-            picture.at(x, y) = {eight_bits(entry[0]), eight_bits(entry[1]), eight_bits(entry[2]), 255};
+            const std::uint8_t* entry = loaded.palette.data() + 3 * index;
+            picture.at(x, y) = {entry[0], entry[1], entry[2], loaded.alpha[static_cast<std::size_t>(index)]};
         }
     return picture;
 }
@@ -66,20 +61,21 @@ void mean_entry(const artwork_result& result, std::uint8_t index, std::uint8_t* 
 
 }  // namespace
 
-bool artwork_stage_wanted(const convert_options_record& options, const picture_colours& colours)
+bool artwork_stage_wanted(const convert_options_record& options, const loaded_picture& loaded)
 {
     return options.fit_width != 0 || options.brightness_level != LEVEL_NONE || options.dithering != DITHER_NONE ||
-           options.dithering_given || options.invert || options.background_by_colour || colours.too_many;
+           options.dithering_given || options.invert || options.background_by_colour || loaded.too_many;
 }
 
-artwork_run_result run_artwork(const convert_options_record& options, const picture_colours& colours, int width,
+artwork_run_result run_artwork(const convert_options_record& options, loaded_picture& loaded, int width,
                                int height)
 {
     artwork_run_result run;
     run.how = artwork_run_result::outcome::no_memory;
     try {
-        artwork_result result = colours.kept ? run_artwork_stage(colours.picture, stage_options(options))
-                                             : run_artwork_stage(screen_colours(width, height), stage_options(options));
+        artwork_result result = loaded.fitted ? run_artwork_stage(std::move(loaded.fit), stage_options(options))
+                                : loaded.kept ? run_artwork_stage(loaded.picture, stage_options(options))
+                                              : run_artwork_stage(screen_colours(loaded, width, height), stage_options(options));
         if (result.status != artwork_status::ok)
             return run;
         // Notices are no warnings: -q leaves them out.

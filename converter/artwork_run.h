@@ -12,7 +12,7 @@
 
 // True when one of the stage's options (-w, -l, -e, -i, -g) was given, or the picture has more
 // than 256 colours.
-bool artwork_stage_wanted(const convert_options_record& options, const picture_colours& colours);
+bool artwork_stage_wanted(const convert_options_record& options, const loaded_picture& loaded);
 
 // What the stage gave the run.
 struct artwork_run_result {
@@ -26,12 +26,12 @@ struct artwork_run_result {
     std::vector<std::uint8_t> indices;
 };
 
-// Runs the stage on the loaded picture: its kept colours, or for a picture of indices the
-// width x height pixels on the screen looked up in the palette store. Prints the stage's notices
+// Runs the stage on the loaded picture: its fitted picture, its kept colours, or for a picture
+// of indices the width x height pixels on the screen in their exact colours. Prints the stage's notices
 // and the fitted size (not with -q), and puts the result on the screen at (0, 0): index 0
 // background, 1 set, palette entry 0 the mean source colour of the background pixels and entry 1
 // that of the set pixels (black where there are none).
-artwork_run_result run_artwork(const convert_options_record& options, const picture_colours& colours, int width,
+artwork_run_result run_artwork(const convert_options_record& options, loaded_picture& loaded, int width,
                                int height);
 
 // The warning line on a picture whose set pixels (index other than background, over width x

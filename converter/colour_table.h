@@ -28,7 +28,7 @@ std::uint8_t console_colour_value(rgb_colour colour, int colour_table);
 // The colour tables made row by row, top row first, as the rows are read.
 // Playfield (values): the row's colour as the nearest console colour value. For indexed art the
 // colour is that of the row's most frequent set colour index, looked up in palette (256 triples
-// of 8-bit components, source_palette); for art given by its source colours, the mean of the set
+// of 8-bit components, the file's exact colours); for art given by its source colours, the mean of the set
 // pixels' colours in linear light.
 // Background (background_values): made alike from the row's background pixels: the background
 // index's colour, or the mean of the background pixels' source colours.

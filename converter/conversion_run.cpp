@@ -19,7 +19,6 @@
 #include "converter/playfield_blocks.h"
 #include "converter/playfield_encoder.h"
 #include "converter/preview_picture.h"
-#include "converter/source_palette.h"
 #include "converter/source_writer.h"
 #include "converter/usage.h"
 #include "tool/core/diagnostics.h"
@@ -116,11 +115,17 @@ int tarnov_main(int argc, char** argv)
     // A failed mode set leaves no graphics mode active, and the picture load reports it.
     (void)vesa_set(0);
 
-    int width = 0;
-    int height = 0;
-    picture_colours loaded_colours;
-    if (const int loaded = picture_load(infile, width, height, loaded_colours); loaded != 0)
-        return stop_late_then(run_stop::picture_not_loaded, picture_load_reason(infile, loaded), infile);
+    // With -w the picture goes into the fit as it is decoded, at any size the budget allows.
+    load_request request;
+    request.fit_width = options.fit_width;
+    request.console = options.colour_table == COLOUR_TABLE_PAL ? console_standard::pal : console_standard::ntsc;
+    request.scanlines = options.scanlines_per_row;
+    request.max_rows = max_picture_height;
+    loaded_picture loaded;
+    if (picture_load(infile, request, loaded) != 0)
+        return stop_late_then(run_stop::picture_not_loaded, loaded.reason, infile);
+    int width = loaded.width;
+    int height = loaded.height;
 
     if (!options.quiet) {
         std::printf("\nPicture size: %ix%i", width, height);
@@ -129,25 +134,25 @@ int tarnov_main(int argc, char** argv)
 
     if ((width != 20 && width != 40) && options.fit_width == 0)
         return stop_late_then(run_stop::wrong_width, wrong_width_hint, width);
-    if (height > max_picture_height)
+    if (height > max_picture_height && !loaded.fitted)
         return stop_late(run_stop::too_tall, height);
 
     // The artwork stage puts its indexed picture, background 0, where the loaded one was.
     // Pictures through it keep their fitted source colours (stage.colours) for the colour tables.
     artwork_run_result stage;
-    const bool staged = artwork_stage_wanted(options, loaded_colours);
+    const bool staged = artwork_stage_wanted(options, loaded);
     if (staged) {
-        stage = run_artwork(options, loaded_colours, width, height);
+        stage = run_artwork(options, loaded, width, height);
         if (stage.how != artwork_run_result::outcome::done)
             return stop_late(run_stop::out_of_memory, width * height * 4);
         width = stage.width;
         height = stage.height;
-        loaded_colours = picture_colours{};
+        loaded.kept = false;
     }
     // Where the index is not the artist's choice, a nearly empty or full picture gets a warning.
     if (staged)
         warn_on_set_share(width, height, options.background, stage.background);
-    else if (loaded_colours.kept)
+    else if (loaded.kept)
         warn_on_set_share(width, height, options.background,
                           options.background == 0 ? "index 0, the border's most frequent colour"
                                                   : "index " + std::to_string(options.background));
@@ -175,8 +180,8 @@ int tarnov_main(int argc, char** argv)
 
     // One pass over the picture: each row is read once, for the encoder and the colour table.
     source_output out{out_file.stream(), false};
-    // Made only when asked for, so that a run without them builds no console palette.
-    const palette_8_bits palette = row_colours ? source_palette(infile, palette_store) : palette_8_bits{};
+    // The exact colours of the picture's indices; the stage's rows carry their source colours.
+    const palette_8_bits& palette = loaded.palette;
     std::optional<colour_table_rows> colours;
     if (row_colours)
         colours.emplace(palette.data(), console_table, options.background, rows, background_table);

@@ -65,6 +65,9 @@ void print_usage()
         "\n-u  background colour table, one COLUBK value per row (<name>bk)",
         "\n-q  quiet: only error and warning lines",
         "\n--version  program name and version",
+        "\n",
+        "\nPictures: PCX, PNG, JPEG, GIF (first frame), WebP and BMP, known by their first bytes;",
+        "\nwith -w any size up to 30000 x 30000 pixels and 400 megapixels",
     };
     for (const char* piece : pieces)
         std::fputs(piece, stdout);

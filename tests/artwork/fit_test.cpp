@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #define STB_IMAGE_RESIZE_STATIC
@@ -205,6 +207,157 @@ TEST(fit, reducing_by_blocks_stays_close_to_the_whole_resize)
     const double samples = 4.0 * static_cast<double>(whole.pixels.size());
     EXPECT_LT(total / samples, 0.5);
     EXPECT_LT(far / samples, 0.01);
+}
+
+// The picture of source turned as a file stores it to be shown upright by orientation, handed
+// to a fit sink row by row from the stored top (or bottom) down.
+fit_result fit_stored(const rgba_picture& shown, picture_orientation orientation, bool bottom_up)
+{
+    const bool transposed = static_cast<int>(orientation) >= 5;
+    const int width = transposed ? shown.height : shown.width;
+    const int height = transposed ? shown.width : shown.height;
+    // Where stored pixel (x, y) shows, as EXIF defines the orientations.
+    const auto shown_at = [&](int x, int y) -> const rgba_pixel& {
+        switch (orientation) {
+        case picture_orientation::upright: return shown.at(x, y);
+        case picture_orientation::mirrored: return shown.at(width - 1 - x, y);
+        case picture_orientation::upside_down: return shown.at(width - 1 - x, height - 1 - y);
+        case picture_orientation::flipped: return shown.at(x, height - 1 - y);
+        case picture_orientation::transposed: return shown.at(y, x);
+        case picture_orientation::turned_right: return shown.at(height - 1 - y, x);
+        case picture_orientation::transversed: return shown.at(height - 1 - y, width - 1 - x);
+        case picture_orientation::turned_left: return shown.at(y, width - 1 - x);
+        }
+        return shown.at(x, y);
+    };
+    fit_sink sink(40, console_standard::ntsc, 1, 2048);
+    picture_header header;
+    header.width = header.file_width = width;
+    header.height = header.file_height = height;
+    header.orientation = orientation;
+    EXPECT_TRUE(sink.start(header).ok());
+    std::vector<rgba_pixel> row(static_cast<std::size_t>(width));
+    for (int k = 0; k < height; ++k) {
+        const int y = bottom_up ? height - 1 - k : k;
+        for (int x = 0; x < width; ++x)
+            row[static_cast<std::size_t>(x)] = shown_at(x, y);
+        sink.put_colours(y, row.data());
+    }
+    EXPECT_TRUE(sink.finish().ok());
+    return sink.take_result();
+}
+
+// Every orientation, and rows from the bottom up, fit to the picture of the upright file: the
+// blocks hold the same pixels, summed in another order (a level at most).
+TEST(fit_sink, every_orientation_and_row_order_gives_the_upright_fit)
+{
+    const rgba_picture photo = decode_rgba_png("photo_coffee.png");
+    ASSERT_TRUE(rgba_picture_is_whole(photo));
+    const rgba_picture large = drawn_picture(3 * photo.width, 3 * photo.height,
+                                             [&](int x, int y) { return photo.at(x / 3, y / 3); });
+    const fit_result upright = fit_picture(large, 40, console_standard::ntsc, 1, 2048);
+    ASSERT_TRUE(upright.ok);
+    for (int o = 1; o <= 8; ++o)
+        for (const bool bottom_up : {false, true}) {
+            const fit_result got = fit_stored(large, static_cast<picture_orientation>(o), bottom_up);
+            ASSERT_TRUE(got.ok) << o;
+            ASSERT_EQ(got.picture.height, upright.picture.height) << o;
+            int most = 0;
+            for (std::size_t i = 0; i < got.picture.pixels.size(); ++i) {
+                const rgba_pixel& a = got.picture.pixels[i];
+                const rgba_pixel& b = upright.picture.pixels[i];
+                for (const int d : {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a})
+                    most = std::max(most, std::abs(d));
+            }
+            EXPECT_LE(most, 1) << "orientation " << o << (bottom_up ? " bottom up" : "");
+        }
+}
+
+// The sink asks a decoder that scales for four times the fitted size, turned as stored.
+TEST(fit_sink, wants_four_times_the_fitted_size)
+{
+    const fit_sink sink(40, console_standard::ntsc, 1, 2048);
+    const picture_size upright = sink.smallest_wanted(4032, 3024, picture_orientation::upright);
+    EXPECT_EQ(upright.width, 160);
+    EXPECT_EQ(upright.height, 4 * fitted_rows(4032, 3024, 40, console_standard::ntsc, 1));
+    const picture_size turned = sink.smallest_wanted(4032, 3024, picture_orientation::turned_right);
+    EXPECT_EQ(turned.height, 160);
+    EXPECT_EQ(turned.width, 4 * fitted_rows(3024, 4032, 40, console_standard::ntsc, 1));
+}
+
+// The rows follow the file's size, not the smaller size a decoder delivered.
+TEST(fit_sink, rows_follow_the_files_size)
+{
+    fit_sink sink(40, console_standard::ntsc, 1, 2048);
+    picture_header header;
+    header.width = 504;
+    header.height = 378;
+    header.file_width = 4032;
+    header.file_height = 3023;
+    ASSERT_TRUE(sink.start(header).ok());
+    const std::vector<rgba_pixel> row(504, rgba_pixel{10, 20, 30, 255});
+    for (int y = 0; y < 378; ++y)
+        sink.put_colours(y, row.data());
+    ASSERT_TRUE(sink.finish().ok());
+    EXPECT_EQ(sink.take_result().uncut_rows, fitted_rows(4032, 3023, 40, console_standard::ntsc, 1));
+    EXPECT_EQ(sink.source_size().width, 4032);
+}
+
+// Indexed rows take their palette's colours and alpha.
+TEST(fit_sink, indexed_rows_take_the_palettes_colours_and_alpha)
+{
+    fit_sink sink(40, console_standard::ntsc, 1, 2048);
+    picture_header header;
+    header.width = header.file_width = 400;
+    header.height = header.file_height = 300;
+    header.indexed = true;
+    header.palette_entries = 2;
+    header.palette[0] = {0, 0, 0, 0};
+    header.palette[1] = {200, 100, 50, 255};
+    ASSERT_TRUE(sink.start(header).ok());
+    std::vector<std::uint8_t> row(400);
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x)
+            row[static_cast<std::size_t>(x)] = x < 200 ? 0 : 1;
+        sink.put_indices(y, row.data());
+    }
+    ASSERT_TRUE(sink.finish().ok());
+    const fit_result fitted = sink.take_result();
+    const rgba_pixel left = fitted.picture.at(2, 10);
+    const rgba_pixel right = fitted.picture.at(37, 10);
+    EXPECT_EQ(left.a, 0);
+    EXPECT_EQ(right, (rgba_pixel{200, 100, 50, 255}));
+}
+
+// Beyond the budget a picture is refused with its size; rows out of order are refused too.
+TEST(fit_sink, refuses_what_it_cannot_fit_well)
+{
+    struct {
+        int width;
+        int height;
+        const char* reason;
+    } const too_large[] = {
+        {30001, 10, "The picture is 30001 x 10 pixels, more than the 30000 x 30000 and 400 megapixels read."},
+        {20001, 20001, "The picture is 20001 x 20001 pixels, more than the 30000 x 30000 and 400 megapixels read."},
+    };
+    for (const auto& c : too_large) {
+        fit_sink sink(40, console_standard::ntsc, 1, 2048);
+        picture_header header;
+        header.width = header.file_width = c.width;
+        header.height = header.file_height = c.height;
+        const decode_status started = sink.start(header);
+        EXPECT_FALSE(started.ok());
+        EXPECT_EQ(started.reason, c.reason);
+    }
+    fit_sink sink(40, console_standard::ntsc, 1, 2048);
+    picture_header header;
+    header.width = header.file_width = 4000;
+    header.height = header.file_height = 3000;
+    ASSERT_TRUE(sink.start(header).ok());
+    const std::vector<rgba_pixel> row(4000);
+    for (const int y : {0, 1000, 2})
+        sink.put_colours(y, row.data());
+    EXPECT_FALSE(sink.finish().ok());
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "converter/colour_table.h"
 #include "converter/console_palettes.h"
 #include "converter/options.h"
-#include "converter/source_palette.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -204,37 +203,6 @@ TEST(colour_table, source_colours_are_averaged_in_linear_light)
     table.add_row(row_of({1, 1}), third);
     EXPECT_EQ(table.values(), (std::vector<std::uint8_t>{0x0a, 0x0e, 0x74}));
     EXPECT_EQ(table.background_values(), (std::vector<std::uint8_t>{0x36, 0x36, 0x36}));
-}
-
-// The 8-bit values of a 256-colour PCX file's palette are taken where the toolkit's 6-bit copy
-// is theirs divided by 4; elsewhere, and for other files, the 6-bit values widened.
-TEST(source_palette, the_files_8_bit_palette_where_the_store_agrees)
-{
-    temp_dir work;
-    ASSERT_TRUE(work.made());
-    std::vector<std::uint8_t> store(768, 0);
-    std::vector<std::uint8_t> file(128 + 10 + 768, 0);
-    file[0] = 10;
-    file[3] = 8;
-    file[65] = 1;
-    std::uint8_t* palette = file.data() + file.size() - 768;
-    palette[0] = 75;  // entry 0 red: 75, stored 18
-    store[0] = 18;
-    palette[3] = 75;  // entry 1 red: stored 40, not 75 / 4
-    store[3] = 40;
-    store[6] = 63;    // entry 2 red: the file says 0
-    const std::string name = work.path() + "/p.pcx";
-    write_bytes(name, file);
-    const palette_8_bits got = source_palette(name.c_str(), store.data());
-    EXPECT_EQ(got[0], 75);
-    EXPECT_EQ(got[3], 162);
-    EXPECT_EQ(got[6], 255);
-    EXPECT_EQ(widen_palette(store.data())[0], 73);
-    // Another kind of file: widened only.
-    file[65] = 3;
-    write_bytes(name, file);
-    EXPECT_EQ(source_palette(name.c_str(), store.data())[0], 73);
-    EXPECT_EQ(source_palette((work.path() + "/none.pcx").c_str(), store.data())[0], 73);
 }
 
 // Known entries of MAME's tables, as its snapshots show them.

@@ -37,6 +37,26 @@ int decoded_picture_start(decoded_picture& picture, int width, int height, bool 
     return NO_ERROR;
 }
 
+std::uint8_t exact_component(std::uint8_t file_value, std::uint8_t six_bits)
+{
+    if (file_value >> 2 == six_bits)
+        return file_value;
+    const int c = six_bits > 63 ? 63 : six_bits;
+    return static_cast<std::uint8_t>(c << 2 | c >> 4);
+}
+
+void decoded_picture_number_colours_exactly(decoded_picture& picture)
+{
+    for (rgba_pixel& entry : picture.exact_palette)
+        entry = {0, 0, 0, 255};
+    if (picture.rgba.size() != picture.pixels.size())
+        return;
+    for (std::size_t i = 0; i < picture.rgba.size(); ++i) {
+        const rgba_pixel c = picture.rgba[i];
+        picture.exact_palette[picture.pixels[i]] = c.a == 0 ? rgba_pixel{0, 0, 0, 0} : c;
+    }
+}
+
 int decoded_picture_result(int result, decoded_picture& picture)
 {
     if (result != NO_ERROR) {

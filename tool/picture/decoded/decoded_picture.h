@@ -48,6 +48,15 @@ struct decoded_picture {
 // Returns result unchanged, so a decoder can end with return decoded_picture_result(...).
 int decoded_picture_result(int result, decoded_picture& picture);
 
+// The 8-bit component a file gave for a palette component the toolkit holds at 6 bits: the
+// file's own value where the 6-bit one is it divided by 4 (the file's palette was scaled), else
+// the 6-bit value widened (its two high bits repeated below: 63 and above give 255).
+std::uint8_t exact_component(std::uint8_t file_value, std::uint8_t six_bits);
+
+// Fills exact_palette of a picture whose colours were numbered (rgba kept): each entry the
+// colour of the pixels that carry its index, the transparent one transparent black.
+void decoded_picture_number_colours_exactly(decoded_picture& picture);
+
 // Puts row i on screen row y + i from column x on through put_line, then hands the palette to
 // the palette store. Returns 0, or TOOL_NO_VESA_MODE_ACTIVE when no graphics mode is active.
 [[nodiscard]] int decoded_picture_put(const decoded_picture& picture, int x, int y);

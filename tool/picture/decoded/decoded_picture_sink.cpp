@@ -146,13 +146,6 @@ decode_status decoded_picture_sink::finish()
         picture_.pixels[i] = static_cast<std::uint8_t>(number);
     }
     color_numbering_finish(numbering, picture_);
-    // The numbered colours exactly, each read back from a pixel it names; the one colour of
-    // the transparent pixels is transparent black.
-    for (std::size_t i = 0; i < picture_.rgba.size(); ++i) {
-        rgba_pixel c = picture_.rgba[i];
-        if (c.a == 0)
-            c = {0, 0, 0, 0};
-        picture_.exact_palette[picture_.pixels[i]] = c;
-    }
+    decoded_picture_number_colours_exactly(picture_);
     return {};
 }

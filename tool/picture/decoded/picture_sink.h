@@ -60,9 +60,9 @@ struct decode_status {
 };
 
 // Receives one picture. A decoder calls smallest_wanted (optionally, when it can scale while
-// decoding), then start, then put_indices or put_colours for every row (each row once, in any
-// order; an interlaced picture may give a row more than once, the last time counting), then
-// finish. A decoder stops at the first refusal and returns it.
+// decoding), then start, then put_indices or put_colours for every row, each once, from the
+// top down or from the bottom up (a fitting sink refuses other orders; an interlaced picture
+// is read whole first), then finish. A decoder stops at the first refusal and returns it.
 class picture_sink {
 public:
     virtual ~picture_sink() = default;

@@ -100,7 +100,13 @@ void take_header_palette(const pcx_header_record& header, decoded_picture& pictu
         std::memset(picture.palette, 0, 3);
         std::memset(picture.palette + 3, 255, 3);
     }
+    std::uint8_t given[header_palette_bytes];
+    std::memcpy(given, picture.palette, header_palette_bytes);
     pcx_scale_palette(picture.palette, header_palette_bytes);
+    for (int i = 0; i < header_palette_bytes / 3; ++i)
+        picture.exact_palette[i] = {exact_component(given[3 * i], picture.palette[3 * i]),
+                                    exact_component(given[3 * i + 1], picture.palette[3 * i + 1]),
+                                    exact_component(given[3 * i + 2], picture.palette[3 * i + 2]), 255};
 }
 
 // Turns one decoded row into the picture's row y.
@@ -147,13 +153,10 @@ int take_row(const pcx_header_record& header, layout kind, const std::vector<std
     return NO_ERROR;
 }
 
-int decode(const char* name, decoded_picture& picture)
+int decode(std::FILE* file, decoded_picture& picture)
 {
-    const file_handle file{name != nullptr ? std::fopen(name, "rb") : nullptr};
-    if (!file)
-        return FILE_OPEN_ERROR;
     pcx_header_record header;
-    if (!pcx_read_header(file.get(), header))
+    if (!pcx_read_header(file, header))
         return PCX_UNSUPPORTED_KIND;
     const layout kind = layout_of(header);
     if (kind == layout::unsupported)
@@ -176,7 +179,7 @@ int decode(const char* name, decoded_picture& picture)
     } catch (const std::bad_alloc&) {
         return GENERIC_MEMORY_NOT_AVAILABLE;
     }
-    byte_source source(file.get());
+    byte_source source(file);
     color_numbering numbering;
     bool zero_rows = false;  // the data is used up and the row buffer holds zeros
     for (int y = 0; y < picture.rows; ++y) {
@@ -191,6 +194,8 @@ int decode(const char* name, decoded_picture& picture)
         std::memset(picture.pixels.data(), 0, picture.pixels.size());
     else if (kind == layout::color_planes)
         color_numbering_finish(numbering, picture);
+    if (kind == layout::color_planes)
+        decoded_picture_number_colours_exactly(picture);
     return NO_ERROR;
 }
 
@@ -198,5 +203,13 @@ int decode(const char* name, decoded_picture& picture)
 
 int pcx_decode_other_kinds(const char* name, decoded_picture& picture)
 {
-    return decoded_picture_result(decode(name, picture), picture);
+    const file_handle file{name != nullptr ? std::fopen(name, "rb") : nullptr};
+    if (!file)
+        return decoded_picture_result(FILE_OPEN_ERROR, picture);
+    return pcx_decode_other_kinds(file.get(), picture);
+}
+
+int pcx_decode_other_kinds(std::FILE* file, decoded_picture& picture)
+{
+    return decoded_picture_result(decode(file, picture), picture);
 }

@@ -20,6 +20,8 @@
 // holds are 0. Bytes of a row beyond what line_bytes holds are 0 as well.
 #pragma once
 
+#include <cstdio>
+
 #include "tool/picture/decoded/decoded_picture.h"
 
 // Decodes a PCX picture of one of the kinds above. Returns 0; FILE_OPEN_ERROR;
@@ -29,3 +31,5 @@
 // whose width or height is 0 or below, or that is taller than 2048 rows, keeps its size and
 // holds no rows. On failure picture holds no rows.
 [[nodiscard]] int pcx_decode_other_kinds(const char* name, decoded_picture& picture);
+// The same from an open file at its start (the file stays open).
+[[nodiscard]] int pcx_decode_other_kinds(std::FILE* file, decoded_picture& picture);

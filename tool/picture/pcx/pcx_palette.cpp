@@ -36,6 +36,7 @@ void read_palette256_from(std::FILE* file, long long size_known, std::uint8_t* o
             std::fseek(file, size - palette256_bytes, SEEK_SET) == 0)
             static_cast<void>(std::fread(out, 1, palette256_bytes, file));
     }
+    std::memcpy(pcx_file_palette, out, palette256_bytes);
     pcx_scale_palette(out, palette256_bytes);
 }
 
@@ -72,6 +73,7 @@ void pcx_read_palette16(const pcx_header_record& header)
     for (int i = 0; i < palette16_entries; ++i) {
         const int entry = (tool_state.pcx_color_base + i) & 0xFF;
         std::memcpy(pcx_palette + 3 * entry, pcx_colormap16 + 3 * i, 3);
+        std::memcpy(pcx_file_palette + 3 * entry, header.colormap + 3 * i, 3);
     }
 }
 

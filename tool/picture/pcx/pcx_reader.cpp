@@ -11,6 +11,7 @@
 
 pcx_header_record pcx_header;
 std::uint8_t pcx_palette[768];
+std::uint8_t pcx_file_palette[768];
 std::uint8_t pcx_colormap16[48];
 std::uint8_t row_buffer[row_buffer_size];
 bool pcx_buffer_allocation_fails = false;
@@ -64,6 +65,7 @@ void pcx_reader_reset()
     pcx_header = pcx_header_record{};
     std::memset(pcx_palette, 0, sizeof pcx_palette);
     std::memset(pcx_colormap16, 0, sizeof pcx_colormap16);
+    std::memset(pcx_file_palette, 0, sizeof pcx_file_palette);
     std::memset(row_buffer, 0, sizeof row_buffer);
     pcx_buffer_allocation_fails = false;
     pcx_file_size = -1;
@@ -140,9 +142,17 @@ int pcx_open(const char* name)
     tool_state.pcx_kind = pcx_kind_unsupported;
     pcx_close();
 
-    std::FILE* file = pcx_open_file(name);
+    if (pcx_open_file(name) == nullptr)
+        return finish(FILE_OPEN_ERROR);
+    return pcx_open_slot();
+}
+
+int pcx_open_slot()
+{
+    std::FILE* file = tool_state.pcx_file;
     if (file == nullptr)
         return finish(FILE_OPEN_ERROR);
+    tool_state.pcx_kind = pcx_kind_unsupported;
 
     // A file shorter than the header is no picture: the bytes it has are kept in pcx_header
     // (the rest zero) for pcx_info, and the open is refused as an unsupported kind.

@@ -46,6 +46,9 @@ inline constexpr int row_buffer_size = 2048;
 extern pcx_header_record pcx_header;
 // The picture palette: 256 triples of 6-bit components.
 extern std::uint8_t pcx_palette[768];
+// The picture palette as the file gives it, before scaling: a 256-colour file's last 768
+// bytes, or a 16-colour file's header palette at the colour base.
+extern std::uint8_t pcx_file_palette[768];
 // The header palette of 16-colour pictures, scaled to 6 bits.
 extern std::uint8_t pcx_colormap16[48];
 // One decoded row, one byte per pixel; shared with the memory pictures and the PCX writer.
@@ -93,6 +96,8 @@ long long pcx_data_bytes();
 // for an unsupported kind or a file shorter than the header; 300 GENERIC_MEMORY_NOT_AVAILABLE;
 // 801 PCX_LINE_TO_LONG for a width above 2045.
 [[nodiscard]] int pcx_open(const char* name);
+// The same for a file already in the reader slot (pcx_open_file), read from its place.
+[[nodiscard]] int pcx_open_slot();
 // Decodes the next row of a 256-colour picture into row_buffer; returns 0.
 int pcx_read_row();
 // Decodes the next row of a 16-colour planar picture into row_buffer, pixel values
@@ -108,6 +113,9 @@ int pcx_fill();
 // Opens a picture and draws every row at screen position (x, y + row) through put_line.
 // Returns 0, 10 TOOL_NO_VESA_MODE_ACTIVE, or the code of pcx_open.
 [[nodiscard]] int pcx_load(const char* name, int x, int y);
+// The same for the file already in the reader slot (pcx_open_file), read from its place; the
+// slot is free afterwards.
+[[nodiscard]] int pcx_load_slot(int x, int y);
 
 // Prints the last header read to standard output and sets pcx_kind from it; returns 0, or
 // 100 FILE_OPEN_ERROR when no header was ever read.
