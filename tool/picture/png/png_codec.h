@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "tool/picture/decoded/rgba_pixel.h"
+
 // Results of the codec's routines.
 enum png_codec_result : int {
     png_codec_ok = 0,
@@ -14,19 +16,19 @@ enum png_codec_result : int {
     png_codec_no_memory = 2,  // the read or write structures could not be made
 };
 
-// What a PNG file says of its picture, up to its first image data chunk; palette and
-// transparent colour as the file holds them (8-bit components, samples at the file's depth).
+// What a PNG file says of its picture, up to its first image data chunk, and the rows the
+// reader delivers: one palette index a byte for an indexed picture, else 8-bit RGBA.
 struct png_codec_header {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     int bit_depth = 0;
     int color_type = 0;
     bool interlaced = false;
-    std::size_t row_bytes = 0;  // bytes of one row of the whole picture, as libpng delivers it
+    bool indexed = false;
+    std::size_t row_bytes = 0;  // bytes of one delivered row: width, or 4 x width
     int palette_entries = 0;    // 0 without PLTE chunk
-    std::uint8_t palette[768] = {};
-    bool transparent_color = false;  // truecolour with a tRNS chunk
-    std::uint16_t transparent[3] = {};
+    // The PLTE colours, alpha from tRNS (255 for the entries it leaves out); the rest black.
+    rgba_pixel palette[256] = {};
 };
 
 // Colour types of the PNG header.
@@ -47,22 +49,42 @@ struct png_codec_limits {
     std::size_t memory = 0;
 };
 
-// A reader of the open stream at its start; null when its structures cannot be made.
+// Why the last routine of a reader returned png_codec_broken, as libpng and the stream tell it.
+struct png_codec_failure {
+    char message[200] = {};    // libpng's error text, e.g. "IDAT: CRC error"
+    char warning[200] = {};    // the last warning before it (the detail of "Invalid IHDR data")
+    char chunk[5] = {};        // the chunk being read then, four letters (empty before the first)
+    bool at_chunk_head = false;  // reading a chunk's length and type (the chunk named is the one before)
+    bool file_ended = false;     // the file ended where libpng wanted more
+    bool read_failed = false;    // the stream reported a read error
+    bool no_memory = false;      // the system refused memory (not the reader's own limit)
+    bool chunk_too_large = false;  // a compressed text or profile inflates beyond the chunk limit
+    std::uint32_t width = 0;   // the header's size as read, when the header chunk was reached
+    std::uint32_t height = 0;
+};
+
+// A reader of the open stream from its current place (the signature); null when its structures
+// cannot be made.
 png_codec_reader* png_codec_read_open(std::FILE* file, const png_codec_limits& limits);
 
-// Reads the signature and the chunks up to the image data. Returns png_codec_ok or
-// png_codec_broken.
+// Reads the signature and the chunks up to the image data and sets libpng's transforms to the
+// rows described in png_codec_header. Returns png_codec_ok or png_codec_broken.
 [[nodiscard]] int png_codec_read_header(png_codec_reader* reader, png_codec_header& header);
 
-// Reads the next row into row (header.row_bytes bytes): samples as stored, depths below 8 packed
-// most significant bits first, 16-bit samples big-endian. An interlaced picture gives the rows
-// of each pass that has pixels in turn, as wide as the pass. Returns png_codec_ok or
-// png_codec_broken.
+// Reads the next row of a plain picture into row (header.row_bytes bytes). Returns png_codec_ok
+// or png_codec_broken.
 [[nodiscard]] int png_codec_read_row(png_codec_reader* reader, std::uint8_t* row);
+
+// Reads every pass of an interlaced picture; rows[y] is row y (header.row_bytes bytes each).
+// Returns png_codec_ok or png_codec_broken.
+[[nodiscard]] int png_codec_read_image(png_codec_reader* reader, std::uint8_t** rows);
 
 // Reads the rest of the file through its end chunk, checking every checksum on the way. Returns
 // png_codec_ok or png_codec_broken (a missing end chunk among the reasons).
 [[nodiscard]] int png_codec_read_end(png_codec_reader* reader);
+
+// What made the reader's last routine fail.
+const png_codec_failure& png_codec_read_failure(const png_codec_reader* reader);
 
 // Frees the reader (null is allowed); the stream stays open.
 void png_codec_read_close(png_codec_reader* reader);

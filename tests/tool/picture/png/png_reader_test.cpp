@@ -1,10 +1,11 @@
 // PNG pictures of other encoders (Pillow, ImageMagick, netpbm) decode to the indices and the
-// palette other decoders give; damaged and hostile files are refused with their code.
+// palette other decoders give; damaged and hostile files are refused with their code and reason.
 #include <gtest/gtest.h>
 
 #include <spng.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "tests/support/spng_decode.h"
 #include "tool/core/error_codes.h"
 #include "tests/tool/picture/decoded/decoded_fixture.h"
+#include "tool/core/file_handle.h"
 #include "tool/picture/decoded/decoded_picture.h"
+#include "tool/picture/decoded/decoded_picture_sink.h"
 #include "tool/picture/png/png_reader.h"
 
 namespace {
@@ -110,7 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
         decode_case{"pillow_rgba", 40, 6}, decode_case{"magick_rgba16", 40, 6},
         decode_case{"alpha_magick_rgba", 40, 6}, decode_case{"pillow_grey_alpha", 40, 6},
         decode_case{"pillow_256_colours", 20, 13}, decode_case{"scene_magick_rgb", 40, 12},
-        decode_case{"scene_magick_interlaced", 40, 12}));
+        decode_case{"scene_magick_interlaced", 40, 12},
+        // Transparency by tRNS: grey at 1, 8 and 16 bits, truecolour, indexed with alpha
+        // between 0 and 255.
+        decode_case{"edit_grey1_trns", 20, 6}, decode_case{"pillow_grey8_trns", 37, 9},
+        decode_case{"pillow_grey16_trns", 19, 3}, decode_case{"pillow_rgb_trns", 37, 9},
+        decode_case{"pillow_indexed_trns", 37, 9}));
 
 decoded_picture decode(const std::string& name)
 {
@@ -159,6 +167,107 @@ TEST(png_reader, transparent_pixels_of_every_colour_are_one_colour)
     EXPECT_EQ(picture.palette[5], 0);
 }
 
+TEST(png_reader, a_grey_trns_level_is_transparent)
+{
+    // The same grey picture with and without black made transparent: every black pixel, and
+    // only those, loses its alpha.
+    const decoded_picture plain = decode("pillow_grey8.png");
+    const decoded_picture clear = decode("pillow_grey8_trns.png");
+    ASSERT_EQ(plain.rgba.size(), clear.rgba.size());
+    int transparent = 0;
+    for (std::size_t i = 0; i < plain.rgba.size(); ++i) {
+        const rgba_pixel p = plain.rgba[i];
+        ASSERT_EQ(p.a, 255);
+        if (p.r == 0) {
+            EXPECT_EQ(clear.rgba[i].a, 0) << "pixel " << i;
+            ++transparent;
+        } else {
+            EXPECT_EQ(clear.rgba[i], p) << "pixel " << i;
+        }
+    }
+    EXPECT_GT(transparent, 0);
+
+    // At 16 bits the level is compared whole: (4, 1) is the transparent sample, (9, 0) has the
+    // same high byte and another low byte and stays opaque.
+    const decoded_picture deep = decode("pillow_grey16_trns.png");
+    ASSERT_EQ(deep.rgba.size(), 19u * 3u);
+    EXPECT_EQ(deep.rgba[19 + 4].a, 0);
+    EXPECT_EQ(deep.rgba[9], (rgba_pixel{90, 90, 90, 255}));
+}
+
+TEST(png_reader, an_indexed_trns_gives_the_palette_its_alpha)
+{
+    const decoded_picture plain = decode("pillow_indexed8.png");
+    const decoded_picture clear = decode("pillow_indexed_trns.png");
+    EXPECT_EQ(plain.pixels, clear.pixels);
+    const std::uint8_t alpha[] = {0, 100, 200, 255, 30, 255, 255};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(clear.exact_palette[i].a, alpha[i]) << "entry " << i;
+        rgba_pixel opaque = clear.exact_palette[i];
+        opaque.a = 255;
+        EXPECT_EQ(opaque, plain.exact_palette[i]) << "entry " << i;
+    }
+}
+
+// A sink that records what the reader hands it.
+class recording_sink final : public picture_sink {
+public:
+    decode_status start(const picture_header& header) override
+    {
+        header_ = header;
+        indices.assign(static_cast<std::size_t>(header.width) * header.height, 0);
+        ++starts;
+        return {};
+    }
+    void put_indices(int y, const std::uint8_t* row) override
+    {
+        rows.push_back(y);
+        std::copy(row, row + header_.width, indices.begin() + static_cast<std::ptrdiff_t>(y) * header_.width);
+    }
+    void put_colours(int y, const rgba_pixel*) override { rows.push_back(y); }
+    decode_status finish() override
+    {
+        ++finishes;
+        return {};
+    }
+
+    picture_header header_;
+    std::vector<int> rows;
+    std::vector<std::uint8_t> indices;
+    int starts = 0;
+    int finishes = 0;
+};
+
+decode_status read_file(const std::string& name, picture_sink& sink)
+{
+    const file_handle file{std::fopen(png_fixture(name).c_str(), "rb")};
+    if (!file)
+        return {FILE_OPEN_ERROR, "missing fixture " + name};
+    return png_read(file.get(), sink);
+}
+
+TEST(png_reader, every_row_reaches_the_sink_once_in_order_interlaced_or_not)
+{
+    for (const char* name : {"netpbm_indexed2.png", "netpbm_indexed2_interlaced.png", "scene_magick_interlaced.png"}) {
+        recording_sink sink;
+        ASSERT_TRUE(read_file(name, sink).ok()) << name;
+        EXPECT_EQ(sink.starts, 1) << name;
+        EXPECT_EQ(sink.finishes, 1) << name;
+        std::vector<int> order(static_cast<std::size_t>(sink.header_.height));
+        for (std::size_t y = 0; y < order.size(); ++y)
+            order[y] = static_cast<int>(y);
+        EXPECT_EQ(sink.rows, order) << name;
+        EXPECT_STREQ(sink.header_.format, "PNG");
+    }
+    recording_sink plain;
+    recording_sink interlaced;
+    ASSERT_TRUE(read_file("netpbm_indexed2.png", plain).ok());
+    ASSERT_TRUE(read_file("netpbm_indexed2_interlaced.png", interlaced).ok());
+    EXPECT_TRUE(plain.header_.indexed);
+    EXPECT_EQ(plain.header_.palette_entries, 4);
+    EXPECT_EQ(plain.indices, interlaced.indices);
+}
+
 TEST(png_reader, more_than_256_colours_keep_their_colours_only)
 {
     const decoded_picture picture = decode("pillow_257_colours.png");
@@ -195,6 +304,7 @@ TEST(png_reader, sizes_at_the_bounds)
 struct refusal_case {
     const char* name;
     int code;
+    const char* reason;
 };
 
 void PrintTo(const refusal_case& c, std::ostream* out)
@@ -204,7 +314,7 @@ void PrintTo(const refusal_case& c, std::ostream* out)
 
 class png_refusal : public ::testing::TestWithParam<refusal_case> {};
 
-TEST_P(png_refusal, is_refused_with_its_code_and_no_rows)
+TEST_P(png_refusal, is_refused_with_its_code_reason_and_no_rows)
 {
     const refusal_case& c = GetParam();
     decoded_picture picture;
@@ -213,23 +323,50 @@ TEST_P(png_refusal, is_refused_with_its_code_and_no_rows)
     EXPECT_EQ(png_decode(png_fixture(c.name).c_str(), picture), c.code);
     EXPECT_EQ(picture.rows, 0);
     EXPECT_TRUE(picture.pixels.empty());
+    decoded_picture kept;
+    decoded_picture_sink sink(kept);
+    const decode_status status = read_file(c.name, sink);
+    EXPECT_EQ(status.code, c.code);
+    EXPECT_EQ(status.reason, c.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     damaged_and_hostile, png_refusal,
-    ::testing::Values(refusal_case{"missing.png", FILE_OPEN_ERROR},
-                      refusal_case{"signature_only.png", PICTURE_FILE_BROKEN},
-                      refusal_case{"bad_crc_ihdr.png", PICTURE_FILE_BROKEN},
-                      refusal_case{"bad_crc_idat.png", PICTURE_FILE_BROKEN},
-                      refusal_case{"truncated_in_idat.png", PICTURE_FILE_BROKEN},
-                      refusal_case{"no_iend.png", PICTURE_FILE_BROKEN},
-                      refusal_case{"no_palette.png", PICTURE_FILE_BROKEN},
-                      refusal_case{"bad_depth.png", PICTURE_FILE_BROKEN},
-                      refusal_case{"unknown_critical.png", PICTURE_FILE_BROKEN},
-                      refusal_case{"ztxt_bomb.png", PICTURE_FILE_BROKEN},
-                      refusal_case{"too_tall_65536.png", PICTURE_FILE_BROKEN},
-                      refusal_case{"wide_2046.png", PCX_LINE_TO_LONG},
-                      refusal_case{"huge_size.png", PCX_LINE_TO_LONG}));
+    ::testing::Values(
+        refusal_case{"signature_only.png", PICTURE_FILE_BROKEN, "Truncated: the file ends before the picture's end chunk."},
+        refusal_case{"bad_crc_ihdr.png", PICTURE_FILE_BROKEN, "Damaged: the checksum of its IHDR chunk is wrong."},
+        refusal_case{"bad_crc_idat.png", PICTURE_FILE_BROKEN, "Damaged: the checksum of its IDAT chunk is wrong."},
+        refusal_case{"truncated_in_idat.png", PICTURE_FILE_BROKEN, "Truncated: the file ends inside its IDAT chunk."},
+        refusal_case{"no_iend.png", PICTURE_FILE_BROKEN, "Truncated: the file ends before the picture's end chunk."},
+        refusal_case{"no_palette.png", PICTURE_FILE_BROKEN, "Damaged: an indexed picture without its palette."},
+        refusal_case{"bad_zlib_idat.png", PICTURE_FILE_BROKEN, "Damaged: its picture data does not decode."},
+        refusal_case{"short_idat.png", PICTURE_FILE_BROKEN, "Damaged: its picture data does not decode."},
+        refusal_case{"long_chunk.png", PICTURE_FILE_BROKEN, "Damaged: a chunk length beyond what PNG allows."},
+        refusal_case{"bad_depth.png", PICTURE_FILE_BROKEN, "Damaged: Invalid color type/bit depth combination in IHDR."},
+        refusal_case{"unknown_critical.png", PICTURE_FILE_BROKEN, "Damaged: ABCD: unhandled critical chunk."},
+        refusal_case{"ztxt_bomb.png", PICTURE_FILE_BROKEN, "Damaged: its zTXt chunk inflates to more than 1 MB."},
+        // Beyond the budget (libpng's limits), whatever the sink: taller than 30000 rows, and a
+        // size far beyond both sides.
+        refusal_case{"too_tall_65536.png", PICTURE_FILE_BROKEN,
+                     "The picture is 20 x 65536 pixels, more than the 30000 x 30000 and 400 megapixels read."},
+        refusal_case{"huge_size.png", PICTURE_FILE_BROKEN,
+                     "The picture is 100000 x 100000 pixels, more than the 30000 x 30000 and 400 megapixels read."},
+        // Within the budget, refused by the whole-picture sink.
+        refusal_case{"wide_2046.png", PCX_LINE_TO_LONG, "The picture is 2046 pixels wide, more than the 2045 read."}));
+
+TEST(png_reader, a_missing_file_or_a_failing_stream)
+{
+    decoded_picture picture;
+    EXPECT_EQ(png_decode(png_fixture("missing.png").c_str(), picture), FILE_OPEN_ERROR);
+    EXPECT_EQ(png_decode(nullptr, picture), FILE_OPEN_ERROR);
+    // A directory opens as a stream whose reads fail.
+    const file_handle directory{std::fopen(TARNOV_FIXTURES, "rb")};
+    ASSERT_TRUE(directory);
+    decoded_picture_sink sink(picture);
+    const decode_status status = png_read(directory.get(), sink);
+    EXPECT_EQ(status.code, FILE_READ_ERROR);
+    EXPECT_EQ(status.reason, "Unreadable: the system reports an error reading the file.");
+}
 
 TEST(png_reader, signature_is_the_eight_bytes_only)
 {
