@@ -61,7 +61,10 @@ const std::string usage_text = std::string(original_usage_text) +
     "\n-gRRGGBB background is the colour nearest RRGGBB; -g alone: the border's colour"
     "\n-u  background colour table, one COLUBK value per row (<name>bk)"
     "\n-q  quiet: only error and warning lines"
-    "\n--version  program name and version";
+    "\n--version  program name and version"
+    "\n"
+    "\nPictures: PCX, PNG, JPEG, GIF (first frame), WebP and BMP, known by their first bytes;"
+    "\nwith -w any size up to 30000 x 30000 pixels and 400 megapixels";
 
 TEST_F(conversion_run, too_few_arguments_echo_the_command_line_and_print_the_usage)
 {
@@ -301,7 +304,7 @@ TEST_F(conversion_run, refused_pictures_leave_no_output_file)
         {{"tall2049.pcx", "new.asm"}, 4,
          "\nPicture size: 20x2049\nPicture has wrong y size of 2049, should be at most 2048.\n"},
         {{"missing.pcx", "new.asm"}, 3, "Error loading picture file \"missing.pcx\"\nNo such file or directory.\n"},
-        {{"text.pcx", "new.asm"}, 3, "Error loading picture file \"text.pcx\"\nNot a PCX or PNG file.\n"},
+        {{"text.pcx", "new.asm"}, 3, "Error loading picture file \"text.pcx\"\nNot a picture file: tarnov reads PCX, PNG, JPEG, GIF, WebP and BMP.\n"},
         // Options before the file names are file names.
         {{"-c", "new.asm"}, 3, "Error loading picture file \"-c\"\nNo such file or directory.\n"},
         {{"tall2049.pcx", "out.asm", "-c"}, 4, "should be at most 2048.\n"},

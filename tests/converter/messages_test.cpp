@@ -40,10 +40,12 @@ TEST_F(messages_run, a_refused_picture_is_followed_by_its_reason)
         std::string bytes;  // the picture's content; a fixture path when it starts with '@'
         const char* reason;
     } const cases[] = {
-        {"empty", "", "Empty file, not a PCX or PNG file.\n"},
-        {"text", "this is no picture, only a line of text\n", "Not a PCX or PNG file.\n"},
-        {"jpeg", "@messages/red.jpg", "Not a PCX or PNG file: it holds a JPEG picture.\n"},
-        {"gif", "@messages/red.gif", "Not a PCX or PNG file: it holds a GIF picture.\n"},
+        {"empty", "", "Empty file, not a picture.\n"},
+        {"text", "this is no picture, only a line of text\n",
+         "Not a picture file: tarnov reads PCX, PNG, JPEG, GIF, WebP and BMP.\n"},
+        {"tiff", std::string("II*\0\x08\0\0\0", 8), "A picture format not read: it holds a TIFF picture.\n"},
+        {"cut jpeg", read_file(fs::path(TARNOV_FIXTURES) / "messages" / "red.jpg").substr(0, 200),
+         "Truncated: the file ends inside its picture data.\n"},
         {"short pcx", pcx.substr(0, 100), "Truncated: 100 bytes, shorter than the 128 of a PCX header.\n"},
         {"pcx kind", two_planes, "A PCX kind not read: 8 bits per pixel in 2 planes.\n"},
     };

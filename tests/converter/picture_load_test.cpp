@@ -130,7 +130,7 @@ TEST_F(picture_load_run, refused_pictures_give_their_status_and_message_and_no_o
         {"png/wide_2046.png", 3,
          "Error loading picture file \"in.pic\"\nThe picture is 2046 pixels wide, more than the 2045 read.\n"},
         {"png/ztxt_bomb.png", 3,
-         "Error loading picture file \"in.pic\"\nDamaged: its picture data does not decode.\n"},
+         "Error loading picture file \"in.pic\"\nDamaged: its zTXt chunk inflates to more than 1 MB.\n"},
         {"png/signature_only.png", 3,
          "Error loading picture file \"in.pic\"\nTruncated: the file ends before the picture's end chunk.\n"},
         // Pictures that decode but do not fit: the size line, then the size message.

@@ -63,16 +63,35 @@ decode_status picture_within_budget(int width, int height)
     return {PICTURE_FILE_BROKEN, text};
 }
 
+decode_status picture_sink::takes_size(int width, int height) const
+{
+    return picture_within_budget(width, height);
+}
+
+namespace {
+
+decode_status too_wide(int width)
+{
+    char text[120];
+    std::snprintf(text, sizeof text, "The picture is %d pixels wide, more than the %d read.", width, decoded_max_width);
+    return {PCX_LINE_TO_LONG, text};
+}
+
+}  // namespace
+
+decode_status decoded_picture_sink::takes_size(int width, int height) const
+{
+    if (width > decoded_max_width)
+        return too_wide(width);
+    return picture_within_budget(width, height);
+}
+
 decode_status decoded_picture_sink::start(const picture_header& header)
 {
     header_ = header;
     const picture_size shown = oriented_size(header.width, header.height, header.orientation);
-    if (shown.width > decoded_max_width) {
-        char text[120];
-        std::snprintf(text, sizeof text, "The picture is %d pixels wide, more than the %d read.", shown.width,
-                      decoded_max_width);
-        return {PCX_LINE_TO_LONG, text};
-    }
+    if (shown.width > decoded_max_width)
+        return too_wide(shown.width);
     if (const int started = decoded_picture_start(picture_, shown.width, shown.height, !header.indexed);
         started != NO_ERROR)
         return {started, "Not enough memory to decode it."};

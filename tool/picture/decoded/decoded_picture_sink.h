@@ -19,6 +19,8 @@
 class decoded_picture_sink final : public picture_sink {
 public:
     explicit decoded_picture_sink(decoded_picture& picture) : picture_(picture) {}
+    // The width of a PCX row at most, then the budget.
+    decode_status takes_size(int width, int height) const override;
     decode_status start(const picture_header& header) override;
     bool wants_rows() const override { return picture_.rows > 0; }
     void put_indices(int y, const std::uint8_t* indices) override;

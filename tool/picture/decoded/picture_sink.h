@@ -74,6 +74,9 @@ public:
         (void)orientation;
         return {width, height};
     }
+    // Whether a picture stored width x height pixels can be taken, asked before a decoder
+    // allocates for it: code 0, or the refusal to return. The default: picture_within_budget.
+    virtual decode_status takes_size(int width, int height) const;
     // Takes the header. Returns code 0, or a refusal (too large, no memory): the decoder stops.
     virtual decode_status start(const picture_header& header) = 0;
     // False after start when the sink keeps only the size (a picture too tall to hold): the
@@ -86,6 +89,6 @@ public:
     virtual decode_status finish() = 0;
 };
 
-// The budget check of a fitted picture: code 0, or PICTURE_FILE_BROKEN with the sentence
+// The budget check of a fitted picture (also what a decoder asks a sink through takes_size): code 0, or PICTURE_FILE_BROKEN with the sentence
 // "The picture is W x H pixels, more than the 30000 x 30000 and 400 megapixels read."
 decode_status picture_within_budget(int width, int height);
