@@ -7,9 +7,10 @@ cd "$(dirname "$0")"
 root=../..
 pcx=$root/tests/fixtures/pcx
 png=$root/tests/fixtures/png
+gif=$root/tests/fixtures/gif
 rm -rf -- */
 mkdir -p font_fuzz key_file_fuzz key_file_incremental_fuzz mem_pic_fuzz options_fuzz \
-  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz
+  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz gif_fuzz
 
 # behind DIR NAME BYTE FILE: the file behind one option byte (given as an octal escape).
 behind() { { printf "$3"; cat "$4"; } >"$1/$2"; }
@@ -30,6 +31,11 @@ behind mem_pic_fuzz planar '\001' $pcx/netpbm_planar.pcx
 cp $png/netpbm_indexed4.png $png/pillow_grey8.png $png/scene_magick_rgb.png \
   $png/pillow_grey_alpha.png $png/netpbm_indexed2_interlaced.png $png/bad_crc_idat.png \
   $png/no_iend.png png_fuzz/
+
+# GIF: global and local colour maps, a transparent index, interlacing, a frame smaller than the
+# screen, the two animations (disposal 2 and 3) and a file cut inside its picture data.
+cp $gif/pillow_plain.gif $gif/pillow_transparent.gif $gif/magick_interlaced.gif $gif/local_map.gif \
+  $gif/magick_offset_opaque.gif $gif/magick_dispose2.gif $gif/magick_dispose3.gif $gif/truncated.gif gif_fuzz/
 
 cp $root/data/tool.dat/default.fnt font_fuzz/
 
