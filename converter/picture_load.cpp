@@ -17,7 +17,7 @@
 #include "tool/picture/bmp/bmp_reader.h"
 #include "tool/picture/decoded/decoded_picture.h"
 #include "tool/picture/decoded/decoded_picture_sink.h"
-// GIF_PENDING #include "tool/picture/gif/gif_reader.h"
+#include "tool/picture/gif/gif_reader.h"
 #include "tool/picture/jpeg/jpeg_reader.h"
 #include "tool/picture/pcx/pcx_other_kinds.h"
 #include "tool/picture/pcx/pcx_reader.h"
@@ -38,7 +38,7 @@ struct picture_format {
 constexpr picture_format formats[] = {
     {"PNG", png_signature, png_read},
     {"JPEG", jpeg_signature, jpeg_decode},
-    // GIF_PENDING {"GIF", gif_signature, gif_decode},
+    {"GIF", gif_signature, gif_decode},
     {"WebP", webp_signature, webp_decode},
     {"BMP", bmp_signature, bmp_decode},
 };

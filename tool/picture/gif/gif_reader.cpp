@@ -262,23 +262,37 @@ decode_status gif_decode(std::FILE* file, picture_sink& sink)
                      : gif->SColorMap != nullptr ? std::clamp(gif->SBackGroundColor, 0, 255)
                                                  : 0;
     const int width = gif->SWidth;
-    std::vector<std::uint8_t> screen_row(static_cast<std::size_t>(width), static_cast<std::uint8_t>(fill));
     const screen_part part = frame_on_screen(gif.get());
-    const bool frame_shown = !part.empty();
-    for (int y = 0; y < gif->SHeight; ++y)
-        if (!frame_shown || y < part.y0 || y >= part.y1)
-            sink.put_indices(y, screen_row.data());
-    if (frame_shown) {
+    // The frame's part of the screen is read whole first (an interlaced frame stores its rows
+    // out of order), so that the screen's rows go out from the top down.
+    const auto part_width = static_cast<std::size_t>(part.empty() ? 0 : part.x1 - part.x0);
+    std::vector<std::uint8_t> shown;
+    std::vector<std::uint8_t> screen_row;
+    try {
+        shown.assign(part_width * static_cast<std::size_t>(part.empty() ? 0 : part.y1 - part.y0), 0);
+        screen_row.assign(static_cast<std::size_t>(width), static_cast<std::uint8_t>(fill));
+    } catch (const std::bad_alloc&) {
+        return out_of_memory();
+    }
+    if (!part.empty()) {
         std::vector<GifPixelType> row;
         bool all_read = false;
         const int left = gif->Image.Left;
         const decode_status status =
             read_frame_rows(gif.get(), input, part, row, all_read, [&](int y, const GifPixelType* pixels) {
-                std::copy(pixels + (part.x0 - left), pixels + (part.x1 - left), screen_row.begin() + part.x0);
-                sink.put_indices(y, screen_row.data());
+                std::copy(pixels + (part.x0 - left), pixels + (part.x1 - left),
+                          shown.begin() + static_cast<std::ptrdiff_t>(part_width * static_cast<std::size_t>(y - part.y0)));
             });
         if (!status.ok())
             return status;
+    }
+    for (int y = 0; y < gif->SHeight; ++y) {
+        if (!part.empty() && y >= part.y0 && y < part.y1)
+            std::copy_n(shown.begin() + static_cast<std::ptrdiff_t>(part_width * static_cast<std::size_t>(y - part.y0)),
+                        part_width, screen_row.begin() + part.x0);
+        else
+            std::fill(screen_row.begin(), screen_row.end(), static_cast<std::uint8_t>(fill));
+        sink.put_indices(y, screen_row.data());
     }
     return sink.finish();
 }
