@@ -293,7 +293,7 @@ decode_status rle_rows(std::FILE* file, const bmp_layout& layout, const picture_
 }
 
 // Reads the headers and the colour table, and moves to the pixel data; fills layout and header.
-decode_status read_headers(std::FILE* file, bmp_layout& layout, picture_header& header)
+decode_status read_headers(std::FILE* file, bmp_layout& layout, picture_header& header, const picture_sink& sink)
 {
     std::uint8_t file_header[bmp_file_header_size];
     if (decode_status read = read_exact(file, file_header, sizeof file_header, truncated_header); !read.ok())
@@ -341,7 +341,7 @@ decode_status read_headers(std::FILE* file, bmp_layout& layout, picture_header& 
     if (layout.width <= 0 || layout.height <= 0)
         return broken_format("Damaged: the header gives a size of %lld x %lld pixels.", layout.width,
                              layout.top_down ? -layout.height : layout.height);
-    if (decode_status budget = picture_within_budget(static_cast<int>(std::min<std::int64_t>(layout.width, INT_MAX)),
+    if (decode_status budget = sink.takes_size(static_cast<int>(std::min<std::int64_t>(layout.width, INT_MAX)),
                                                      static_cast<int>(std::min<std::int64_t>(layout.height, INT_MAX)));
         !budget.ok())
         return budget;
@@ -423,7 +423,7 @@ decode_status bmp_decode(std::FILE* file, picture_sink& sink)
 {
     bmp_layout layout;
     picture_header header;
-    if (decode_status read = read_headers(file, layout, header); !read.ok())
+    if (decode_status read = read_headers(file, layout, header, sink); !read.ok())
         return read;
     if (decode_status started = sink.start(header); !started.ok())
         return started;

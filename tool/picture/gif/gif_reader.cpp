@@ -206,14 +206,14 @@ decode_status skip_frame_data(GifFileType* gif, const gif_input& input)
     return {};
 }
 
-// Opens the GIF on file and checks its screen against the budget.
+// Opens the GIF on file; its screen is to be checked before anything is held for it.
 decode_status open_gif(gif_input& input, gif_handle& gif)
 {
     int error = 0;
     gif.reset(DGifOpen(&input, read_input, &error));
     if (gif == nullptr)
         return gif_failure(input, error);
-    return picture_within_budget(gif->SWidth, gif->SHeight);
+    return {};
 }
 
 }  // namespace
@@ -230,6 +230,8 @@ decode_status gif_decode(std::FILE* file, picture_sink& sink)
     gif_handle gif;
     if (decode_status opened = open_gif(input, gif); !opened.ok())
         return opened;
+    if (decode_status taken = sink.takes_size(gif->SWidth, gif->SHeight); !taken.ok())
+        return taken;
     frame_control control;
     bool found = false;
     if (decode_status status = next_frame(gif.get(), input, control, found); !status.ok())
@@ -303,6 +305,8 @@ decode_status gif_decode_frames(std::FILE* file, const std::function<decode_stat
     gif_handle gif;
     if (decode_status opened = open_gif(input, gif); !opened.ok())
         return opened;
+    if (decode_status within = picture_within_budget(gif->SWidth, gif->SHeight); !within.ok())
+        return within;
     const int width = gif->SWidth;
     const std::size_t pitch = static_cast<std::size_t>(width);
     constexpr rgba_pixel clear{0, 0, 0, 0};

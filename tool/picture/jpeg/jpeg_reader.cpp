@@ -309,7 +309,7 @@ decode_status decode_opened(jpeg_reading& reading, picture_sink& sink)
     const jpeg_decompress_struct& info = reading.info;
     const int file_width = static_cast<int>(info.image_width);
     const int file_height = static_cast<int>(info.image_height);
-    if (decode_status budget = picture_within_budget(file_width, file_height); !budget.ok())
+    if (decode_status budget = sink.takes_size(file_width, file_height); !budget.ok())
         return budget;
     J_COLOR_SPACE space = JCS_EXT_RGBA;  // libjpeg-turbo writes grey, YCbCr and RGB as rgba
     bool cmyk = false;

@@ -152,7 +152,7 @@ decode_status read_with(png_codec_reader* reader, picture_sink& sink)
         if (failure.width > 0 && failure.height > 0 &&
             (failure.width > static_cast<std::uint32_t>(picture_side_most) ||
              failure.height > static_cast<std::uint32_t>(picture_side_most)))
-            return picture_within_budget(static_cast<int>(std::min<std::uint32_t>(failure.width, 0x7fffffff)),
+            return sink.takes_size(static_cast<int>(std::min<std::uint32_t>(failure.width, 0x7fffffff)),
                                          static_cast<int>(std::min<std::uint32_t>(failure.height, 0x7fffffff)));
         return refusal(failure);
     }
@@ -160,7 +160,7 @@ decode_status read_with(png_codec_reader* reader, picture_sink& sink)
     if (decode_status made = sink_header(file, header); !made.ok())
         return made;
     // Within libpng's limits each side is; the whole is checked here, before anything is held.
-    if (decode_status budget = picture_within_budget(header.width, header.height); !budget.ok())
+    if (decode_status budget = sink.takes_size(header.width, header.height); !budget.ok())
         return budget;
     if (decode_status started = sink.start(header); !started.ok())
         return started;

@@ -188,7 +188,7 @@ decode_status webp_decode(std::FILE* file, picture_sink& sink)
     WebPBitstreamFeatures features;
     if (const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features); status != VP8_STATUS_OK)
         return refusal(status);
-    if (decode_status budget = picture_within_budget(features.width, features.height); !budget.ok())
+    if (decode_status budget = sink.takes_size(features.width, features.height); !budget.ok())
         return budget;
 
     picture_header header;

@@ -345,12 +345,11 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"bad_depth.png", PICTURE_FILE_BROKEN, "Damaged: Invalid color type/bit depth combination in IHDR."},
         refusal_case{"unknown_critical.png", PICTURE_FILE_BROKEN, "Damaged: ABCD: unhandled critical chunk."},
         refusal_case{"ztxt_bomb.png", PICTURE_FILE_BROKEN, "Damaged: its zTXt chunk inflates to more than 1 MB."},
-        // Beyond the budget (libpng's limits), whatever the sink: taller than 30000 rows, and a
-        // size far beyond both sides.
+        // Beyond the budget (libpng's limits): taller than 30000 rows; a size far beyond both
+        // sides is first too wide for the whole-picture sink.
         refusal_case{"too_tall_65536.png", PICTURE_FILE_BROKEN,
                      "The picture is 20 x 65536 pixels, more than the 30000 x 30000 and 400 megapixels read."},
-        refusal_case{"huge_size.png", PICTURE_FILE_BROKEN,
-                     "The picture is 100000 x 100000 pixels, more than the 30000 x 30000 and 400 megapixels read."},
+        refusal_case{"huge_size.png", PCX_LINE_TO_LONG, "The picture is 100000 pixels wide, more than the 2045 read."},
         // Within the budget, refused by the whole-picture sink.
         refusal_case{"wide_2046.png", PCX_LINE_TO_LONG, "The picture is 2046 pixels wide, more than the 2045 read."}));
 
