@@ -4,6 +4,11 @@
 #
 #   scripts/make_cart.sh picture out.bin [options]     in the checkout
 #   tarnov-cart picture out.bin [options]              installed (this script, configured by CMake)
+#   tarnov-cart -h | --help | --version
+#
+# -h, --help and --version print to standard output and end with status 0. -h counts only as
+# the first argument: after the picture and the image, -h goes to tarnov as every other option
+# of one dash does. --help and --version count anywhere, since no "--" option is tarnov's.
 #
 # Options starting with "--" are this script's own; every other one goes to tarnov:
 #   --pal    PAL frame (312 lines, 228 picture lines); the default is NTSC (262 and 192),
@@ -32,19 +37,68 @@ if [ "${0##*/}" = make_cart.sh ]; then
     me=make_cart.sh
     usage="scripts/make_cart.sh picture out.bin [options]"
     root=$(cd "$here/.." && pwd)
-    tarnov=${TARNOV:-$root/build/tarnov}
+    own_tarnov=$root/build/tarnov
     build_hint="build it"
     display=$root/examples/display
     data=$root/data
 else
     me=tarnov-cart
     usage="tarnov-cart picture out.bin [options]"
-    tarnov=${TARNOV:-$here/tarnov}
+    own_tarnov=$here/tarnov
     build_hint="install it beside $me"
     display=$here/@TARNOV_DISPLAY_FROM_BINDIR@
     data=       # the installed tarnov finds its own data
 fi
+# The project's version: put in by CMake for the installed command, read from the checkout's
+# CMakeLists.txt for make_cart.sh.
+version=@PROJECT_VERSION@
+[ "$me" = tarnov-cart ] \
+    || version=$(sed -n 's/^project(tarnov VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt" 2>/dev/null) || true
+tarnov=${TARNOV:-$own_tarnov}
 fail() { echo "$me: $*" >&2; exit 1; }
+
+help() {
+    cat <<EOF
+Usage: $usage
+       ${usage%% *} -h | --help | --version
+
+Makes a 4 KB Atari 2600 cartridge image that shows a picture: converts it with tarnov and
+assembles the display program around it with DASM.
+
+Options of the command itself:
+--pal      PAL frame (312 lines, 228 picture lines); the default is NTSC (262 and 192),
+           or PAL with a PAL colour table (-t2)
+--ntsc     NTSC frame even with -t2
+-q         print nothing but errors (tarnov itself runs without it)
+-k#        each picture row # scanlines high, 1 ... 8 (1==default); goes to tarnov too
+           when # is not 1
+-h         this text (as the first argument; later, -h goes to tarnov)
+--help     this text
+--version  command name and version
+
+Every other option goes to tarnov (see tarnov -h), such as the playfield mode -m#, the
+output mode -o#, the background -b#, the colour table -t#, the background table -u, the
+preview -vFILE (named relative to the current directory) and the artwork options. After
+them the command gives tarnov -r -d.byte (-d.word for word output) -nscreen_pf -p: -18 -23,
+so options of those letters take no effect.
+
+Environment:
+TARNOV     the tarnov to run instead of $own_tarnov
+
+Exit status:
+0          the image was made, or this text or the version was printed
+1          no image: the arguments, the picture, tarnov, DASM or the frame's size refused
+           it, said in one line on standard error (after tarnov's own lines when tarnov
+           failed)
+EOF
+}
+for arg in "$@"; do
+    case "$arg" in
+        --help) help; exit 0 ;;
+        --version) echo "tarnov-cart $version"; exit 0 ;;
+    esac
+done
+[ "${1:-}" != -h ] || { help; exit 0; }
 
 [ $# -ge 2 ] || { echo "Usage: $usage" >&2; exit 1; }
 picture=$1

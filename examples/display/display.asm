@@ -45,16 +45,9 @@ ROWLINES = 1
 BACKGROUND = 0
         ENDIF
 
-; TIA registers
-VSYNC   = $00
-VBLANK  = $01
-WSYNC   = $02
-COLUPF  = $08
-COLUBK  = $09
-CTRLPF  = $0a
-PF0     = $0d
-PF1     = $0e
-PF2     = $0f
+; The TIA registers, from beside this file (the cartridge command passes its directory to dasm
+; with -I).
+        INCLUDE "tarnov_equates.asm"
 
 WHITE   = $0e
 

@@ -1,9 +1,13 @@
 """Kernels over tarnov's -a1 tables, run in MAME: between two marker lines the screen shot shows,
 pixel for pixel, the preview picture (-v) of the same conversion.
 
-  readme      the kernel loop of README.md ("Using the tables in your own kernel"), taken from
-              the README as it stands and put into a frame of this test, over
+  readme      the first kernel loop of README.md ("Using the tables in your own kernel"), taken
+              from the README as it stands and put into a frame of this test, over
               data/example.pcx converted with -a1 -t1 as the README says
+  readme_background  the README's second loop (-t1 -u), in the same frame, over
+              tests/fixtures/examples/rows40.png converted with the README's options and
+              -l150: 64 rows, each in a colour and on a background both different from the row
+              above's, so that a colour stored a line early or late shows
   rows_twice  a 40 x 96 picture through the cartridge command with -k2: 192 scanlines, each
               picture row on two of them, and a preview of 192 rows with each row twice
 
@@ -12,6 +16,7 @@ environment; run by ctest.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -24,16 +29,12 @@ from cartridge_test import VISIBLE, differences, read_picture, run_mame  # noqa:
 TARNOV = os.environ["TARNOV"]
 SOURCE_DIR = os.environ["TARNOV_SOURCE_DIR"]
 
-# An NTSC frame around the README's loop: 3 lines of VSYNC, 36 of vertical blank, a red marker
-# line, the loop's 192 lines, a marker line and 29 lines of overscan make 262.
+# An NTSC frame around a README loop, with the register names of the project's equates file as
+# the README says: 3 lines of VSYNC, 36 of vertical blank, a red marker line, the loop's lines
+# (the picture's rows), a marker line and the overscan make 262. After the loop the background
+# is black again.
 FRAME = """        processor 6502
-VSYNC   = $00
-VBLANK  = $01
-WSYNC   = $02
-COLUPF  = $08
-PF0     = $0d
-PF1     = $0e
-PF2     = $0f
+        INCLUDE "tarnov_equates.asm"
 MARK    = $44
 
         ORG $f000
@@ -69,6 +70,8 @@ top:    sta WSYNC
 
 {kernel}
         sta WSYNC
+        lda #0
+        sta COLUBK
         lda #MARK
         sta COLUPF
         lda #$ff
@@ -82,7 +85,7 @@ top:    sta WSYNC
         sta PF2
         lda #2
         sta VBLANK
-        ldx #29
+        ldx #{overscan}
 bottom: sta WSYNC
         dex
         bne bottom
@@ -97,18 +100,40 @@ bottom: sta WSYNC
 """
 
 
-def readme_kernel():
-    """The first asm block of the README's section on kernels, and the tarnov options it names."""
+def readme_kernels():
+    """The asm blocks of the README's section on kernels, and the tarnov options each names:
+    the first block's from `tarnov example.pcx picture.asm ...`, the second's from
+    `tarnov picture.png picture.asm ...`."""
     text = open(os.path.join(SOURCE_DIR, "README.md")).read()
     start = text.find("## Using the tables in your own kernel")
     if start < 0:
         playfield.fail("README.md has no section \"Using the tables in your own kernel\"")
     section = text[start:text.find("\n## ", start + 1)]
-    block = re.search(r"```asm\n(.*?)```", section, re.S)
-    command = re.search(r"`tarnov example\.pcx picture\.asm ([^`]*)`", section)
-    if block is None or command is None:
-        playfield.fail("the README's kernel section lacks its asm block or its tarnov command")
-    return block.group(1), command.group(1).split()
+    blocks = re.findall(r"```asm\n(.*?)```", section, re.S)
+    commands = [re.search(r"`tarnov example\.pcx picture\.asm ([^`]*)`", section),
+                re.search(r"`tarnov picture\.png picture\.asm ([^`]*)`", section)]
+    if len(blocks) != 2 or None in commands:
+        playfield.fail("the README's kernel section lacks its two asm blocks or their tarnov commands")
+    if 'INCLUDE "tarnov_equates.asm"' not in section:
+        playfield.fail("the README's kernel section does not name the INCLUDE of tarnov_equates.asm")
+    return [(block, command.group(1).split()) for block, command in zip(blocks, commands)]
+
+
+def run_kernel(mame, work, kernel, picture, options, rows):
+    """Converts picture with options and a preview, assembles kernel into the frame and runs it;
+    returns (the preview's rows, the screen shot's first picture row)."""
+    run = subprocess.run([TARNOV, picture, "picture.asm", *options, "-vpreview.png"], cwd=work,
+                         capture_output=True)
+    if run.returncode != 0:
+        playfield.fail(f"tarnov status {run.returncode}: {run.stdout!r}")
+    shutil.copy(os.path.join(SOURCE_DIR, "examples", "display", "tarnov_equates.asm"), work)
+    frame = FRAME.replace("{kernel}", kernel).replace("{overscan}", str(29 + 192 - rows))
+    _, image = playfield.dasm_wrapped(work, frame)
+    if len(image) != 4096:
+        playfield.fail("the frame is not a 4 KB cartridge")
+    shown = read_picture(os.path.join(work, "preview.png"))
+    shot = run_mame(mame, "a2600", os.path.join(work, "wrap.bin"), work)
+    return shown, check_screen(shot, shown, rows)
 
 
 def check_screen(shot, shown, rows):
@@ -136,22 +161,29 @@ def check_screen(shot, shown, rows):
 
 
 def readme(mame, work):
-    kernel, options = readme_kernel()
+    kernel, options = readme_kernels()[0]
     picture = os.path.join(SOURCE_DIR, "data", "example.pcx")
-    run = subprocess.run([TARNOV, picture, "picture.asm", *options, "-vpreview.png"], cwd=work,
-                         capture_output=True)
-    if run.returncode != 0:
-        playfield.fail(f"tarnov status {run.returncode}: {run.stdout!r}")
-    _, image = playfield.dasm_wrapped(work, FRAME.replace("{kernel}", kernel))
-    if len(image) != 4096:
-        playfield.fail("the frame is not a 4 KB cartridge")
-    shown = read_picture(os.path.join(work, "preview.png"))
-    shot = run_mame(mame, "a2600", os.path.join(work, "wrap.bin"), work)
-    top = check_screen(shot, shown, 192)
+    shown, top = run_kernel(mame, work, kernel, picture, options, 192)
     if not any(p not in (BLACK, WHITE) for row in shown for p in row):
         playfield.fail("the preview shows no row colours")
     print(f"the README's kernel shows the example picture as its preview, screen shot rows"
           f" {top + 1} ... {top + 192} ({' '.join(options)})")
+
+
+def readme_background(mame, work):
+    kernel, options = readme_kernels()[1]
+    if not {"-a1", "-t1", "-u"} <= set(options):
+        playfield.fail(f"the README's second loop is not for -a1 -t1 -u: {' '.join(options)}")
+    shown, top = run_kernel(mame, work, kernel, playfield.fixture("rows40.png"), options + ["-l150"], 64)
+    # The preview, and so the screen, has two colours in every row, and neither is the row
+    # above's: a store a line off would show.
+    pairs = [set(row) for row in shown]
+    for y, pair in enumerate(pairs):
+        if len(pair) != 2 or (y > 0 and pair & pairs[y - 1]):
+            playfield.fail(f"preview row {y} has the colours {sorted(pair)}, the row above"
+                           f" {sorted(pairs[y - 1]) if y else []}: not two new ones")
+    print(f"the README's background loop shows a picture of new colours and backgrounds in every"
+          f" row as its preview, screen shot rows {top + 1} ... {top + 64} ({' '.join(options)} -l150)")
 
 
 def rows_twice(mame, work):
@@ -178,7 +210,7 @@ def rows_twice(mame, work):
           f" {top + 1} ... {top + 192}")
 
 
-CASES = {"readme": readme, "rows_twice": rows_twice}
+CASES = {"readme": readme, "readme_background": readme_background, "rows_twice": rows_twice}
 
 
 def main():

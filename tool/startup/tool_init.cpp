@@ -29,8 +29,13 @@
 #define TARNOV_INSTALLED_PROGRAM_DIR "/usr/local/bin"
 #endif
 
+#ifndef TARNOV_DATA_FROM_PROGRAM_DIR
+#define TARNOV_DATA_FROM_PROGRAM_DIR "../share/tarnov"
+#endif
+
 const char* const installed_data_dir_default = TARNOV_INSTALLED_DATA_DIR;
 const char* const installed_program_dir_default = TARNOV_INSTALLED_PROGRAM_DIR;
+const char* const data_from_program_dir_default = TARNOV_DATA_FROM_PROGRAM_DIR;
 
 tool_init_record tool_init_state;
 
@@ -92,39 +97,68 @@ bool resolve_data_dir(std::string& dir, const char* name, bool stay = false)
     return false;
 }
 
-// The built-in font where no data directory holds it: the installed data directory first, then
-// the copy inside the program. Returns what font_load returns.
-int load_builtin_font()
+// The directory of the running program: program_dir when set, else that of /proc/self/exe
+// (with its closing '/'); empty when it cannot be read.
+std::string running_program_dir()
 {
     const tool_init_record& s = tool_init_state;
-    const std::string installed = s.installed_data_dir + "/tool.dat/" + builtin_font_name;
-    int result = font_load(installed.c_str(), &font_state.default_font);
-    if (result == FILE_OPEN_ERROR && s.embedded_font_allowed)
+    if (!s.program_dir.empty())
+        return s.program_dir;
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return "";
+    std::string dir(path, static_cast<std::size_t>(length));
+    dir.erase(dir.find_last_of('/') + 1);
+    return dir;
+}
+
+// Where this program's data is: the directory, and whether its tool.ini stands in for a
+// missing one in the current directory.
+struct data_place {
+    std::string dir;
+    bool reads_tool_ini = false;
+};
+
+// The program is installed when the data directory beside its bin/ holds tool.ini: that
+// directory is then its data, so an installation works from any prefix and after a move.
+// Otherwise (a program in its build tree, or one whose place cannot be read) the configured
+// places hold: the configured data directory, whose tool.ini counts only when this program is
+// the one in the configured program directory. Returns the place found.
+data_place find_data_place()
+{
+    const tool_init_record& s = tool_init_state;
+    const std::string program_dir = running_program_dir();
+    if (!program_dir.empty() && !s.data_from_program_dir.empty()) {
+        const std::string beside = program_dir + "/" + s.data_from_program_dir;
+        if (access((beside + "/" + tool_ini_file).c_str(), R_OK) == 0)
+            return {beside, true};
+    }
+    const std::string configured = s.installed_data_dir + "/" + tool_ini_file;
+    const bool installed = same_existing_file(program_dir.c_str(), s.installed_program_dir.c_str()) &&
+                           access(configured.c_str(), R_OK) == 0;
+    return {s.installed_data_dir, installed};
+}
+
+// The built-in font where no data directory of tool.ini holds it: the program's data
+// directory first, then the copy inside the program. Returns what font_load returns.
+int load_builtin_font(const std::string& data_dir)
+{
+    const std::string file = data_dir + "/tool.dat/" + builtin_font_name;
+    int result = font_load(file.c_str(), &font_state.default_font);
+    if (result == FILE_OPEN_ERROR && tool_init_state.embedded_font_allowed)
         result = font_load_bytes(embedded_default_font, embedded_default_font_size, &font_state.default_font);
     return result;
 }
 
-// The key file start-up reads: tool.ini in the current directory; without one, the installed
-// tool.ini when this program is the installed one (a program in its build tree, or one whose
-// installation has no tool.ini, goes on to report the missing file as always).
-std::string tool_ini_to_read()
+// The key file start-up reads: tool.ini in the current directory; without one, that of the
+// program's data directory when the program is installed (a program in its build tree goes on
+// to report the missing file as always).
+std::string tool_ini_to_read(const data_place& place)
 {
-    const tool_init_record& s = tool_init_state;
-    if (access(tool_ini_file, F_OK) == 0)
+    if (access(tool_ini_file, F_OK) == 0 || !place.reads_tool_ini)
         return tool_ini_file;
-    std::string program_dir = s.program_dir;
-    if (program_dir.empty()) {
-        char path[4096];
-        const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-        if (length > 0) {
-            program_dir.assign(path, static_cast<std::size_t>(length));
-            program_dir.erase(program_dir.find_last_of('/') + 1);
-        }
-    }
-    const std::string installed = s.installed_data_dir + "/" + tool_ini_file;
-    if (same_existing_file(program_dir.c_str(), s.installed_program_dir.c_str()) && access(installed.c_str(), R_OK) == 0)
-        return installed;
-    return tool_ini_file;
+    return place.dir + "/" + tool_ini_file;
 }
 
 }  // namespace
@@ -155,7 +189,8 @@ void tool_init()
     // other setting keeps its built-in value.
     parse_init();
     parse_alloc_strings = 1;
-    const std::string key_file = tool_ini_to_read();
+    const data_place place = find_data_place();
+    const std::string key_file = tool_ini_to_read(place);
     if (parse_file(key_file.c_str(), tool_ini_keys) != 0) {
         t_printf(0, "%i\n", parse_error);
         t_printf(0, "Something wrong in TOOL.INI -> Using internal defaults now!\n");
@@ -185,7 +220,7 @@ void tool_init()
     // be where it says.
     int font_result = font_load(tool_ini.default_font_name, &font_state.default_font);
     if (font_result == FILE_OPEN_ERROR && std::strcmp(tool_ini.default_font_name, builtin_font_name) == 0)
-        font_result = load_builtin_font();
+        font_result = load_builtin_font(place.dir);
     if (font_result != 0) {
         tool_state.pcx_set_palette = saved_pcx_set_palette;
         t_printf(0, "\nError loading default font!");

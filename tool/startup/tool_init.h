@@ -36,22 +36,28 @@ enum toolkit_picture : int {
 extern const char* const installed_data_dir_default;
 // Where an installation keeps the program, as the build sets it.
 extern const char* const installed_program_dir_default;
+// The data directory of an installation seen from its program directory (bin/ to share/tarnov),
+// as the build sets it.
+extern const char* const data_from_program_dir_default;
 
 struct tool_init_record {
     std::string help_dir;   // absolute path of the help data directory; empty until resolved
     std::string tool_dir;   // absolute path of the tool data directory; empty until resolved
     mem_pic* pictures[toolkit_picture_count] = {};  // null where a picture did not load
 
-    // Last places the built-in font is looked for: the installed data directory, then the
-    // copy inside the program. Tests point the directory elsewhere or switch the copy off.
-    std::string installed_data_dir = installed_data_dir_default;
-    bool embedded_font_allowed = true;
-
-    // Without tool.ini in the current directory, an installed program reads the installed
-    // one: the program's directory (empty: the directory of /proc/self/exe) must be the
-    // installed program directory. Tests set both.
+    // Where the program's data is. The program is installed, wherever its installation was put
+    // or moved, when data_from_program_dir below the program's directory (empty: the directory
+    // of /proc/self/exe) holds tool.ini; that directory is then its data directory. Otherwise
+    // the configured places hold: installed_data_dir, whose tool.ini counts only for a program
+    // in installed_program_dir. Tests set all four.
     std::string program_dir;
+    std::string data_from_program_dir = data_from_program_dir_default;
+    std::string installed_data_dir = installed_data_dir_default;
     std::string installed_program_dir = installed_program_dir_default;
+
+    // Last places the built-in font is looked for: the program's data directory (above), then
+    // the copy inside the program. Tests switch the copy off.
+    bool embedded_font_allowed = true;
 
     // Allocator of the work buffers; tests replace it to make an allocation fail.
     void* (*allocate)(std::size_t size) = nullptr;
