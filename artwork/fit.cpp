@@ -86,8 +86,30 @@ int fitted_rows(int source_width, int source_height, int fit_width, console_stan
     return std::max(1, static_cast<int>(std::lround(rows)));
 }
 
-fit_sink::fit_sink(int fit_width, console_standard console, int scanlines, int max_rows)
-    : fit_width_(fit_width), console_(console), scanlines_(scanlines), max_rows_(max_rows)
+fitted_size fit_into(int source_width, int source_height, int fit_width, console_standard console, int scanlines,
+                     int box_rows)
+{
+    fitted_size size;
+    size.uncut_rows = fitted_rows(source_width, source_height, fit_width, console, scanlines);
+    size.width = fit_width;
+    size.rows = size.uncut_rows;
+    if (box_rows > 0 && size.uncut_rows > box_rows) {
+        size.rows = box_rows;
+        size.width = std::max(1, static_cast<int>(std::lround(static_cast<double>(fit_width) * box_rows /
+                                                              size.uncut_rows)));
+        size.uncut_rows = box_rows;
+        size.boxed = true;
+    }
+    return size;
+}
+
+int frame_picture_lines(console_standard console)
+{
+    return console == console_standard::pal ? 228 : 192;
+}
+
+fit_sink::fit_sink(int fit_width, console_standard console, int scanlines, int max_rows, int box_rows)
+    : fit_width_(fit_width), console_(console), scanlines_(scanlines), max_rows_(max_rows), box_rows_(box_rows)
 {
 }
 
@@ -96,8 +118,8 @@ picture_size fit_sink::smallest_wanted(int width, int height, picture_orientatio
     const picture_size shown = oriented_size(width, height, orientation);
     if (shown.width < 1 || shown.height < 1)
         return {width, height};
-    const int rows = fitted_rows(shown.width, shown.height, fit_width_, console_, scanlines_);
-    const picture_size wanted{reduce_to_times * fit_width_, reduce_to_times * rows};
+    const fitted_size size = fit_into(shown.width, shown.height, fit_width_, console_, scanlines_, box_rows_);
+    const picture_size wanted{reduce_to_times * size.width, reduce_to_times * size.rows};
     return oriented_size(wanted.width, wanted.height, orientation);
 }
 
@@ -114,10 +136,12 @@ decode_status fit_sink::start(const picture_header& header)
         return within;
     shown_ = oriented_size(header.width, header.height, header.orientation);
     source_ = oriented_size(header_.file_width, header_.file_height, header.orientation);
-    result_.uncut_rows = fitted_rows(source_.width, source_.height, fit_width_, console_, scanlines_);
+    size_ = fit_into(source_.width, source_.height, fit_width_, console_, scanlines_, box_rows_);
+    result_.uncut_rows = size_.uncut_rows;
+    result_.boxed = size_.boxed;
     // Blocks of whole pixels that leave at least reduce_to_times the fitted size (1 x 1: none).
-    block_width_ = std::max(1, shown_.width / (reduce_to_times * fit_width_));
-    block_height_ = std::max(1, shown_.height / (reduce_to_times * result_.uncut_rows));
+    block_width_ = std::max(1, shown_.width / (reduce_to_times * size_.width));
+    block_height_ = std::max(1, shown_.height / (reduce_to_times * size_.uncut_rows));
     transposed_ = static_cast<int>(header.orientation) >= static_cast<int>(picture_orientation::transposed);
     try {
         reduced_ = make_rgba_picture((shown_.width + block_width_ - 1) / block_width_,
@@ -261,8 +285,9 @@ decode_status fit_sink::finish()
     if (out_of_order_)
         return {PICTURE_FILE_BROKEN, "The decoder gave its rows out of order."};
     const int rows = std::min(result_.uncut_rows, max_rows_);
+    const int width = size_.width;
     try {
-        result_.picture = make_rgba_picture(fit_width_, rows);
+        result_.picture = make_rgba_picture(width, rows);
     } catch (const std::bad_alloc&) {
         return {GENERIC_MEMORY_NOT_AVAILABLE, "Not enough memory to fit it."};
     }
@@ -275,7 +300,7 @@ decode_status fit_sink::finish()
     static_assert(sizeof(rgba_pixel) == 4);
     const int done = stbir_resize_region(
         reduced_.pixels.data(), reduced_.width, reduced_.height, reduced_.width * 4, result_.picture.pixels.data(),
-        fit_width_, rows, fit_width_ * 4, STBIR_TYPE_UINT8, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+        width, rows, width * 4, STBIR_TYPE_UINT8, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
         STBIR_FILTER_DEFAULT, STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_SRGB, nullptr, 0.0f, 0.0f, right, bottom);
     reduced_ = rgba_picture{};
     sums_ = {};

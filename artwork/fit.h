@@ -23,11 +23,27 @@ double playfield_pixel_aspect(console_standard console, int scanlines);
 // least 1 (scanlines 1 ... 8, sizes positive).
 int fitted_rows(int source_width, int source_height, int fit_width, console_standard console, int scanlines);
 
+// The size a picture is fitted to: fit_width x its fitted rows; or, when those are more than
+// box_rows (1 or more; 0: no box), box_rows rows and the columns that keep its look (the
+// fitted width scaled by box_rows / fitted rows, rounded, at least 1).
+struct fitted_size {
+    int width = 0;
+    int rows = 0;
+    int uncut_rows = 0;   // fitted_rows of the picture
+    bool boxed = false;   // the box held it to box_rows (and to fewer columns but for rounding)
+};
+fitted_size fit_into(int source_width, int source_height, int fit_width, console_standard console, int scanlines,
+                     int box_rows);
+
 struct fit_result {
     bool ok = false;          // false: no memory, or a resize the library refused
-    rgba_picture picture;     // fit_width x min(uncut_rows, max_rows)
-    int uncut_rows = 0;       // fitted_rows of the picture
+    rgba_picture picture;     // fit_width (or the boxed width) x min(rows, max_rows)
+    int uncut_rows = 0;       // the rows of the fit before the cut to max_rows
+    bool boxed = false;       // held to the box's rows, and narrower unless by a rounding
 };
+
+// The picture lines of a frame the display program shows: 192 (NTSC) or 228 (PAL).
+int frame_picture_lines(console_standard console);
 
 // Fits a picture while a decoder hands out its rows, top down or bottom up (each row once): the
 // rows are averaged by whole blocks on arrival (what fit_picture describes), so that only the
@@ -37,7 +53,8 @@ struct fit_result {
 // file_height) turned by the orientation, whatever size the decoder chose to deliver.
 class fit_sink final : public picture_sink {
 public:
-    fit_sink(int fit_width, console_standard console, int scanlines, int max_rows);
+    // box_rows: the rows the picture is fitted into (0: as many as its look asks for).
+    fit_sink(int fit_width, console_standard console, int scanlines, int max_rows, int box_rows = 0);
     // Four times the fitted size in each direction, as stored before turning.
     picture_size smallest_wanted(int width, int height, picture_orientation orientation) const override;
     decode_status start(const picture_header& header) override;
@@ -62,6 +79,8 @@ private:
     console_standard console_;
     int scanlines_;
     int max_rows_;
+    int box_rows_;
+    fitted_size size_;            // what the picture is fitted to
     picture_header header_;
     picture_size shown_;          // the delivered picture once turned
     picture_size source_;         // the file's picture once turned

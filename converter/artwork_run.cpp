@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "artwork/artwork_stage.h"
 #include "artwork/console_colour.h"
@@ -24,6 +26,39 @@ rgba_picture screen_colours(const loaded_picture& loaded, int width, int height)
             picture.at(x, y) = {entry[0], entry[1], entry[2], loaded.alpha[static_cast<std::size_t>(index)]};
         }
     return picture;
+}
+
+// A picture fitted into fewer columns than the fit width, to keep within the box's rows: put
+// in the middle, background columns on both sides (the left one fewer for an odd count), their
+// colours transparent black.
+void centre_in_fit_width(artwork_result& result, int fit_width)
+{
+    const int width = result.width;
+    if (width >= fit_width)
+        return;
+    const int left = (fit_width - width) / 2;
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(fit_width) * static_cast<std::size_t>(result.height), 0);
+    rgba_picture colours = make_rgba_picture(fit_width, result.height, rgba_pixel{0, 0, 0, 0});
+    for (int y = 0; y < result.height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t from = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(fit_width) + static_cast<std::size_t>(left + x)] =
+                result.indices[from];
+            colours.at(left + x, y) = result.colours.pixels[from];
+        }
+    result.indices = std::move(indices);
+    result.colours = std::move(colours);
+    result.width = fit_width;
+}
+
+// The line that says the fit kept within the frame (or the rows of -y#), and how to keep every row.
+std::string box_notice(const convert_options_record& options, const artwork_result& result)
+{
+    const std::string size = std::to_string(result.width) + " x " + std::to_string(result.height);
+    const std::string box = options.fit_rows == FIT_ROWS_FRAME
+                                ? (options.colour_table == COLOUR_TABLE_PAL ? "the PAL frame" : "the NTSC frame")
+                                : "-y" + std::to_string(options.fit_rows);
+    return "fitted to " + size + " (" + box + "); -y0 keeps every row";
 }
 
 artwork_options stage_options(const convert_options_record& options)
@@ -73,13 +108,18 @@ artwork_run_result run_artwork(const convert_options_record& options, loaded_pic
     artwork_run_result run;
     run.how = artwork_run_result::outcome::no_memory;
     try {
+        const bool boxed = loaded.fitted && loaded.fit.boxed;
         artwork_result result = loaded.fitted ? run_artwork_stage(std::move(loaded.fit), stage_options(options))
                                 : loaded.kept ? run_artwork_stage(loaded.picture, stage_options(options))
                                               : run_artwork_stage(screen_colours(loaded, width, height), stage_options(options));
         if (result.status != artwork_status::ok)
             return run;
+        if (boxed)
+            centre_in_fit_width(result, options.fit_width);
         // Notices are no warnings: -q leaves them out.
         if (!options.quiet) {
+            if (boxed)
+                std::printf("\n%s", box_notice(options, result).c_str());
             for (const std::string& notice : result.notices)
                 std::printf("\n%s", notice.c_str());
             if (options.fit_width != 0)

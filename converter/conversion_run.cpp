@@ -121,6 +121,10 @@ int tarnov_main(int argc, char** argv)
     request.console = options.colour_table == COLOUR_TABLE_PAL ? console_standard::pal : console_standard::ntsc;
     request.scanlines = options.scanlines_per_row;
     request.max_rows = max_picture_height;
+    // Without -y the fit keeps within the frame's picture lines, rows of -k# scanlines each.
+    request.box_rows = options.fit_rows == FIT_ROWS_FRAME
+                           ? frame_picture_lines(request.console) / options.scanlines_per_row
+                           : options.fit_rows;
     loaded_picture loaded;
     if (picture_load(infile, request, loaded) != 0)
         return stop_late_then(run_stop::picture_not_loaded, loaded.reason, infile);

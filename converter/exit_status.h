@@ -40,7 +40,8 @@
     X(unknown_preset, 19, "\nUnknown preset: %i (-a1: DASM)!\n") \
     X(unknown_scanlines_per_row, 20, "\nUnknown number of scanlines per row: %i (-k1 ... -k8)!\n") \
     X(dasm_indent_missing, 21, "\nData indent of %i spaces not allowed with -a1: DASM reads a line that starts in column 0 as a label (-11 or more)!\n") \
-    X(dasm_name_invalid, 22, "\nName \"%s\" not allowed with -a1: DASM symbols are letters, digits, '_', '.' and '@', not starting with a digit or '.'!\n")
+    X(dasm_name_invalid, 22, "\nName \"%s\" not allowed with -a1: DASM symbols are letters, digits, '_', '.' and '@', not starting with a digit or '.'!\n") \
+    X(unknown_fit_rows, 23, "\nUnknown number of fit rows: %i (-y1 ... -y2048; -y0: as many as the picture's look gives)!\n")
 
 enum class run_stop : int {
 #define TARNOV_EXIT_ENUMERATOR(identifier, status, message) identifier,

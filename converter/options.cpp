@@ -185,6 +185,12 @@ int read_options(char** argv, convert_options_record& o)
             if (o.fit_width != 20 && o.fit_width != 40)
                 return report_stop(run_stop::unknown_fit_width, o.fit_width);
             break;
+        case 'y':
+        case 'Y':
+            o.fit_rows = option_decimal(value);
+            if (o.fit_rows < FIT_ROWS_ALL || o.fit_rows > max_fit_rows)
+                return report_stop(run_stop::unknown_fit_rows, o.fit_rows);
+            break;
         case 'l':
         case 'L':
             o.brightness_level = option_decimal(value);

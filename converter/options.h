@@ -24,6 +24,11 @@ inline constexpr int max_scanlines_per_row = 8;
 inline constexpr int LEVEL_NONE = -1;      // no -l: the stage chooses when it runs
 inline constexpr int LEVEL_AUTOMATIC = 0;  // -l0 or -l alone: Otsu's level
 
+// Rows of the fit beside 1 ... 2048 (-y).
+inline constexpr int FIT_ROWS_FRAME = -1;  // no -y: the frame's picture lines over the scanlines per row
+inline constexpr int FIT_ROWS_ALL = 0;     // -y0: as many rows as the picture's look gives
+inline constexpr int max_fit_rows = 2048;
+
 // Dithering of -e.
 inline constexpr int DITHER_NONE = 0;
 inline constexpr int DITHER_FLOYD_STEINBERG = 1;
@@ -65,6 +70,7 @@ struct convert_options_record {
 
     // The artwork stage: runs when one of these is given, or for a picture of more than 256 colours.
     int fit_width = 0;                    // -w#: 20 or 40; 0: the picture keeps its size
+    int fit_rows = FIT_ROWS_FRAME;        // -y#: the rows fitted into, 1 ... 2048; 0: the look's
     int brightness_level = LEVEL_NONE;    // -l#: 1 ... 255; LEVEL_AUTOMATIC for -l0 or -l alone
     int dithering = DITHER_NONE;          // -e#: DITHER_NONE ... DITHER_ORDERED
     bool dithering_given = false;         // -e was given (-e0 as well)

@@ -155,7 +155,7 @@ int load_pcx_slot(const load_request& request, loaded_picture& loaded)
     // A PCX picture lies on the screen whole (at most 2045 x 2048): from there into the fit.
     if (loaded.width < 1 || loaded.height < 1 || loaded.height > request.max_rows)
         return NO_ERROR;
-    fit_sink sink(request.fit_width, request.console, request.scanlines, request.max_rows);
+    fit_sink sink(request.fit_width, request.console, request.scanlines, request.max_rows, request.box_rows);
     if (const decode_status fed = feed_screen(loaded.width, loaded.height, loaded.palette, sink); !fed.ok())
         return refused(fed, loaded);
     loaded.fit = sink.take_result();
@@ -168,7 +168,7 @@ int load_decoded(const picture_format& format, std::FILE* file, const load_reque
 {
     loaded.format = format.name;
     if (request.fit_width != 0) {
-        fit_sink sink(request.fit_width, request.console, request.scanlines, request.max_rows);
+        fit_sink sink(request.fit_width, request.console, request.scanlines, request.max_rows, request.box_rows);
         if (const decode_status decoded = format.decode(file, sink); !decoded.ok())
             return refused(decoded, loaded);
         loaded.width = sink.source_size().width;
@@ -197,7 +197,7 @@ int load_pcx_other_kind(std::FILE* file, const load_request& request, loaded_pic
         return put_whole(picture, loaded);
     loaded.width = picture.width;
     loaded.height = picture.height;
-    fit_sink sink(request.fit_width, request.console, request.scanlines, request.max_rows);
+    fit_sink sink(request.fit_width, request.console, request.scanlines, request.max_rows, request.box_rows);
     if (const decode_status fed = feed_decoded(picture, sink); !fed.ok())
         return refused(fed, loaded);
     loaded.fit = sink.take_result();

@@ -18,6 +18,7 @@ struct load_request {
     console_standard console = console_standard::ntsc;
     int scanlines = 1;
     int max_rows = 2048;
+    int box_rows = 0;   // the rows fitted into (0: as many as the picture's look gives)
 };
 
 // What the loader gives the run.

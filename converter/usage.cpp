@@ -58,6 +58,8 @@ void print_usage()
         "\n",
         "\nArtwork of any colours (photos, logos, resized pictures):",
         "\n-w# fit the picture to 20 or 40 pixels wide, rows as the console shows them",
+        "\n    (at most the frame's: 192 NTSC, 228 PAL with -t2, over the scanlines per row)",
+        "\n-y# rows of the fit, 1 ... 2048; -y0: as many as the picture's look gives",
         "\n-l# brightness level 1 ... 255 between set and background; -l or -l0: automatic (Otsu)",
         "\n-e# dithering: 0 none (default), 1 Floyd-Steinberg, 2 Atkinson, 3 ordered (Bayer 4x4)",
         "\n-i  invert which side is set",

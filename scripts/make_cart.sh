@@ -127,6 +127,7 @@ mode=3          # tarnov's defaults
 mode_bits=161
 table=0
 lines_per_row=1
+fit_rows_given=0
 standard=
 quiet=0
 options=()
@@ -143,6 +144,7 @@ for arg in "$@"; do
                 m|M) mode=$(decimal "$value") ;;
                 o|O) mode_bits=$(decimal "$value") ;;
                 t|T) table=$(decimal "$value") ;;
+                y|Y) fit_rows_given=1 ;;
                 k|K) lines_per_row=$(decimal "$value"); continue ;;
                 # The script reads the picture size from tarnov's console lines, which -q
                 # leaves out: -q keeps only this script's own summary line quiet.
@@ -166,6 +168,8 @@ statement=.byte
 upside=$(( (mode_bits & 32) ? 1 : 0 ))
 colours=$(( table != 0 ? 1 : 0 ))
 if [ "$standard" = pal ]; then pal=1 area=228 frame="a PAL frame"; else pal=0 area=192 frame="an NTSC frame"; fi
+# A fitted picture (-w) keeps within this cartridge's frame, whichever colours it takes.
+[ "$fit_rows_given" -eq 1 ] || options+=("-y$(( area / lines_per_row ))")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/make_cart_XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -40,7 +40,8 @@ def convert(work, picture, *options):
     preview = os.path.join(work, "preview.pcx")
     if os.path.exists(preview):
         os.remove(preview)
-    run = subprocess.run([TARNOV, os.path.join(ARTWORK, picture), "out.asm", *options,
+    # -y0: every row the picture's look gives, as the references have them.
+    run = subprocess.run([TARNOV, os.path.join(ARTWORK, picture), "out.asm", *options, "-y0",
                           "-vpreview.pcx"], cwd=work, capture_output=True, text=True)
     mask = shown(preview) if run.returncode == 0 else None
     return run.returncode, run.stdout + run.stderr, mask

@@ -126,8 +126,8 @@ TEST_F(artwork_run, a_fit_takes_any_width_and_a_tall_result_is_cut)
     EXPECT_NE(wide.console.find("\nPicture size: 21x1\nfitted to 20 pixels: "), std::string::npos) << wide.console;
     EXPECT_TRUE(has_line(wide.console, "Fitted size: 20x7")) << wide.console;
 
-    // 10 x 300 at 40 pixels: 40 x 6.857 x 30 = 8229 rows.
-    const run_result tall = run("tall10x300.png", {"-w40"});
+    // 10 x 300 at 40 pixels: 40 x 6.857 x 30 = 8229 rows, with -y0.
+    const run_result tall = run("tall10x300.png", {"-w40", "-y0"});
     ASSERT_EQ(tall.status, 0) << tall.console;
     EXPECT_TRUE(has_line(tall.console, "fitted to 40 pixels: 8229 rows, cut to the first 2048")) << tall.console;
     EXPECT_TRUE(has_line(tall.console, "Fitted size: 40x2048")) << tall.console;

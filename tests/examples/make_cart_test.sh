@@ -86,14 +86,16 @@ made "96 rows of 2 fill NTSC" "mode 3, 96 rows, NTSC, 2 scanlines per row" \
 made "8 scanlines per row in PAL" "mode 1, 25 rows, PAL, 8 scanlines per row" \
     "$pictures/walk20.pcx" -k8 --pal
 # Fitted pictures: 160 x 107 fits 40 x 183 in NTSC and 40 x 61 with 3 scanlines a row; the
-# silhouette's 225 rows fit only a PAL frame.
+# silhouette's 225 rows are fitted into the NTSC frame's 192 and fit a PAL frame whole; with
+# -y0 (every row) they are too many for NTSC.
 made "fitted photo" "mode 3, 183 rows, NTSC, colour table, background table" "$artwork/photo_coffee.png" \
     -w40 -e1 -t1 -u
 made "fitted photo, 3 scanlines a row" "mode 3, 61 rows, NTSC, 3 scanlines per row" "$artwork/photo_coffee.png" \
     -w40 -k3
+made "fitted into the NTSC frame" "mode 3, 192 rows, NTSC" "$artwork/silhouette_horse.png" -w40
 refused "fitted 225 rows in NTSC" \
     "^make_cart.sh: the picture has 225 rows, more than the 192 picture lines of an NTSC frame$" \
-    "$artwork/silhouette_horse.png" -w40
+    "$artwork/silhouette_horse.png" -w40 -y0
 made "fitted 225 rows in PAL" "mode 3, 225 rows, PAL" "$artwork/silhouette_horse.png" -w40 --pal
 # -q: the image is made and nothing is printed.
 rm -f "$work/out.bin"

@@ -57,6 +57,10 @@ decode_status picture_within_budget(int width, int height)
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= picture_pixels_most)
         return {};
     char text[160];
+    if (width < 1 || height < 1) {
+        std::snprintf(text, sizeof text, "Damaged: the file gives a size of %d x %d pixels.", width, height);
+        return {PICTURE_FILE_BROKEN, text};
+    }
     std::snprintf(text, sizeof text,
                   "The picture is %d x %d pixels, more than the %d x %d and %d megapixels read.", width, height,
                   picture_side_most, picture_side_most, static_cast<int>(picture_pixels_most / 1'000'000));

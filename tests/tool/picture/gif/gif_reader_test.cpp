@@ -440,6 +440,6 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"screen_65535", gif_file(65535, 65535, true, with_trailer(one_pixel_frame)), PICTURE_FILE_BROKEN,
                      "The picture is 65535 x 65535 pixels, more than the 30000 x 30000 and 400 megapixels read."},
         refused_case{"screen_0", gif_file(0, 1, true, with_trailer(one_pixel_frame)), PICTURE_FILE_BROKEN,
-                     "The picture is 0 x 1 pixels, more than the 30000 x 30000 and 400 megapixels read."}));
+                     "Damaged: the file gives a size of 0 x 1 pixels."}));
 
 }  // namespace
