@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/picture_decode.h"
 #include "tests/support/tarnov_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -172,6 +173,83 @@ TEST_F(artwork_run, a_picture_of_the_wrong_width_names_the_fit)
                                        "width.\n"))
         << wide.console;
     EXPECT_FALSE(fs::exists(fs::path(work.path()) / "out.asm"));
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of the preview (PNG) in the run directory, each a string of 40 '#' (lit) and '.'.
+std::vector<std::string> preview_rows(const fs::path& path)
+{
+    const rgb_picture shown = decode_png(path);
+    std::vector<std::string> rows;
+    for (int y = 0; y < shown.height; ++y) {
+        std::string row;
+        for (int x = 0; x < shown.width; x += 4) {
+            const std::uint8_t* p = &shown.rgb[3 * (static_cast<std::size_t>(y) * shown.width + x)];
+            row += (p[0] | p[1] | p[2]) != 0 ? '#' : '.';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A square picture fitted to 40 pixels would take 274 rows: it is fitted into the frame
+// instead, narrower and centred between background columns; -y sets the rows, -y0 keeps all.
+TEST_F(artwork_run, a_fit_keeps_within_the_frame_centred)
+{
+    struct {
+        std::vector<std::string> options;
+        int rows;
+        int columns;  // of the picture between the background columns
+        const char* notice;
+    } const cases[] = {
+        {{"-w40"}, 192, 28, "fitted to 40 x 192 (the NTSC frame); -y0 keeps every row"},
+        {{"-w40", "-t2"}, 228, 27, "fitted to 40 x 228 (the PAL frame); -y0 keeps every row"},
+        {{"-w40", "-k2"}, 96, 28, "fitted to 40 x 96 (the NTSC frame); -y0 keeps every row"},
+        {{"-w20", "-y50"}, 50, 7, "fitted to 20 x 50 (-y50); -y0 keeps every row"},
+        {{"-w40", "-y0"}, 274, 40, nullptr},
+        {{"-w40", "-y300"}, 274, 40, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> options = c.options;
+        // The logo's red backdrop set (-g -i), so that the picture's columns show to its edges.
+        options.insert(options.end(), {"-g", "-i", "-vpreview.png"});
+        const run_result r = run("artwork/logo_mame_on_red.png", options);
+        const std::string label = c.options.back();
+        ASSERT_EQ(r.status, 0) << label << r.console;
+        if (c.notice != nullptr)
+            EXPECT_TRUE(has_line(r.console, c.notice)) << label << r.console;
+        else
+            EXPECT_EQ(r.console.find("-y0 keeps every row"), std::string::npos) << label << r.console;
+        const int width = c.options[0] == "-w20" ? 20 : 40;
+        EXPECT_TRUE(has_line(r.console, "Fitted size: " + std::to_string(width) + "x" + std::to_string(c.rows)))
+            << label << r.console;
+        // The columns outside the picture are background in every row, whatever -i says; the
+        // picture reaches its first and last column.
+        const int left = (width - c.columns) / 2;
+        const int right = left + c.columns;
+        const std::vector<std::string> rows = preview_rows(fs::path(work.path()) / "preview.png");
+        const int scanlines = c.options.size() > 1 && c.options[1] == "-k2" ? 2 : 1;
+        ASSERT_EQ(static_cast<int>(rows.size()), c.rows * scanlines) << label;
+        bool reaches_left = false;
+        bool reaches_right = false;
+        for (const std::string& row : rows) {
+            const std::string shown = row.substr(0, static_cast<std::size_t>(width));
+            for (int x = 0; x < width; ++x)
+                if (x < left || x >= right)
+                    ASSERT_EQ(shown[static_cast<std::size_t>(x)], '.') << label << " column " << x;
+            reaches_left = reaches_left || shown[static_cast<std::size_t>(left)] == '#';
+            reaches_right = reaches_right || shown[static_cast<std::size_t>(right - 1)] == '#';
+        }
+        EXPECT_TRUE(reaches_left && reaches_right) << label;
+    }
+    const run_result refused = run("artwork/logo_mame_on_red.png", {"-w40", "-y2049"});
+    EXPECT_EQ(refused.status, 23);
+    EXPECT_TRUE(ends_with(refused.console,
+                          "\nUnknown number of fit rows: 2049 (-y1 ... -y2048; -y0: as many as the picture's look gives)!\n"))
+        << refused.console;
 }
 
 }  // namespace
