@@ -177,8 +177,11 @@ int load_decoded(const picture_format& format, std::FILE* file, const load_reque
         loaded.fitted = true;
         return NO_ERROR;
     }
+    // Transparency is one rule for every source: an indexed picture with transparent palette
+    // entries (PNG tRNS, a GIF's transparent index) is read by its colours, as its truecolour
+    // twin is.
     decoded_picture picture;
-    decoded_picture_sink sink(picture);
+    decoded_picture_sink sink(picture, true);
     if (const decode_status decoded = format.decode(file, sink); !decoded.ok()) {
         decoded_picture_result(decoded.code, picture);
         return refused(decoded, loaded);

@@ -93,13 +93,25 @@ decode_status decoded_picture_sink::takes_size(int width, int height) const
 decode_status decoded_picture_sink::start(const picture_header& header)
 {
     header_ = header;
+    by_colours_ = false;
+    if (header.indexed && transparent_by_colours_)
+        for (int i = 0; i < std::clamp(header.palette_entries, 0, 256); ++i)
+            by_colours_ = by_colours_ || header.palette[i].a < 255;
+    if (by_colours_) {
+        header_.indexed = false;
+        try {
+            row_.resize(static_cast<std::size_t>(std::max(header.width, 0)));
+        } catch (const std::bad_alloc&) {
+            return {GENERIC_MEMORY_NOT_AVAILABLE, "Not enough memory to decode it."};
+        }
+    }
     const picture_size shown = oriented_size(header.width, header.height, header.orientation);
     if (shown.width > decoded_max_width)
         return too_wide(shown.width);
-    if (const int started = decoded_picture_start(picture_, shown.width, shown.height, !header.indexed);
+    if (const int started = decoded_picture_start(picture_, shown.width, shown.height, !header_.indexed);
         started != NO_ERROR)
         return {started, "Not enough memory to decode it."};
-    if (header.indexed) {
+    if (header_.indexed) {
         for (int i = 0; i < 256; ++i) {
             picture_.exact_palette[i] = header.palette[i];
             picture_.palette[3 * i] = header.palette[i].r;
@@ -112,7 +124,7 @@ decode_status decoded_picture_sink::start(const picture_header& header)
         return {};
     try {
         const std::size_t count = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
-        if (header.indexed)
+        if (header_.indexed)
             stored_indices_.assign(count, 0);
         else
             stored_colours_.assign(count, rgba_pixel{});
@@ -125,6 +137,12 @@ decode_status decoded_picture_sink::start(const picture_header& header)
 
 void decoded_picture_sink::put_indices(int y, const std::uint8_t* indices)
 {
+    if (by_colours_ && y >= 0 && y < header_.height) {
+        for (std::size_t x = 0; x < row_.size(); ++x)
+            row_[x] = header_.palette[indices[x]];
+        put_colours(y, row_.data());
+        return;
+    }
     if (y < 0 || y >= header_.height || picture_.rows == 0 || !header_.indexed)
         return;
     const auto width = static_cast<std::size_t>(header_.width);

@@ -79,6 +79,37 @@ TEST(decoded_picture_sink, keeps_the_exact_palette_beside_the_scaled_one)
     EXPECT_EQ(picture.palette[3], 0x10 >> 2);
 }
 
+// Asked to, an indexed picture with a transparent entry is taken by its colours, numbered as
+// its truecolour twin would be: the transparent border is colour 0.
+TEST(decoded_picture_sink, takes_an_indexed_picture_with_transparency_by_colours_when_asked)
+{
+    picture_header header;
+    header.width = 3;
+    header.height = 1;
+    header.indexed = true;
+    header.palette_entries = 2;
+    header.palette[0] = {0x20, 0x40, 0x60, 255};
+    header.palette[1] = {0xFF, 0xFF, 0xFF, 0};
+    const std::uint8_t row[3] = {1, 0, 1};
+    for (const bool by_colours : {false, true}) {
+        decoded_picture picture;
+        decoded_picture_sink sink(picture, by_colours);
+        ASSERT_TRUE(sink.start(header).ok());
+        sink.put_indices(0, row);
+        ASSERT_TRUE(sink.finish().ok());
+        if (!by_colours) {
+            EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{1, 0, 1}));
+            EXPECT_TRUE(picture.rgba.empty());
+            continue;
+        }
+        EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{0, 1, 0}));
+        EXPECT_EQ(picture.exact_palette[0], (rgba_pixel{0, 0, 0, 0}));
+        EXPECT_EQ(picture.exact_palette[1], (rgba_pixel{0x20, 0x40, 0x60, 255}));
+        ASSERT_EQ(picture.rgba.size(), 3u);
+        EXPECT_EQ(picture.rgba[1], (rgba_pixel{0x20, 0x40, 0x60, 255}));
+    }
+}
+
 // Colours are numbered from the border's most frequent one; the palette holds them exactly,
 // all fully transparent pixels one transparent colour.
 TEST(decoded_picture_sink, numbers_colours_and_keeps_them_exactly)
