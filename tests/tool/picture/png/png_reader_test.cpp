@@ -266,6 +266,12 @@ TEST(png_reader, every_row_reaches_the_sink_once_in_order_interlaced_or_not)
     EXPECT_TRUE(plain.header_.indexed);
     EXPECT_EQ(plain.header_.palette_entries, 4);
     EXPECT_EQ(plain.indices, interlaced.indices);
+
+    // Wider than the whole-picture sink holds, within the budget: a sink that takes it gets it.
+    recording_sink wide;
+    ASSERT_TRUE(read_file("wide_2046.png", wide).ok());
+    EXPECT_EQ(wide.header_.width, 2046);
+    EXPECT_EQ(wide.rows, std::vector<int>{0});
 }
 
 TEST(png_reader, more_than_256_colours_keep_their_colours_only)
