@@ -1,14 +1,18 @@
-// The PNG reader on arbitrary files, and the picture it gives put on a 640 x 480 screen.
+// The PNG reader on arbitrary files, through the whole-picture sink, and the picture it gives
+// put on a 640 x 480 screen.
 //
-// Every decoded picture is checked against its bounds, and its pixels against libspng's own
-// conversion of the same file to 8-bit RGBA (the reference): every pixel keeps its colour; in a
-// truecolour or greyscale picture a pixel's palette entry is its colour >> 2 (black for the
-// fully transparent ones, which share one index), indices and colours match one to one, 0 is
-// the border's colour and the others are numbered in order of first appearance.
+// A refusal carries a known code and one sentence without line end. Every decoded picture is
+// checked against its bounds, and its pixels against libspng's own conversion of the same file
+// to 8-bit RGBA (the reference): an indexed pixel's exact palette entry is that colour (alpha
+// from tRNS included); in a truecolour or greyscale picture (tRNS as alpha) every pixel keeps
+// its colour, its palette entry is its colour >> 2 (black for the fully transparent ones, which
+// share one index), indices and colours match one to one, 0 is the border's colour and the
+// others are numbered in order of first appearance.
 //
-// Input: the file.
+// Input: the file, read from memory.
 #include <spng.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "fuzz/fuzz_support.h"
 #include "tool/core/error_codes.h"
 #include "tool/picture/decoded/decoded_picture.h"
+#include "tool/picture/decoded/decoded_picture_sink.h"
 #include "tool/picture/png/png_reader.h"
 #include "tool/screen/vesa_mode.h"
 
@@ -49,8 +54,17 @@ void compare_with_reference(const std::uint8_t* data, std::size_t size, const de
 {
     spng_ihdr ihdr{};
     const std::vector<std::uint8_t> rgba = reference_rgba(data, size, ihdr);
-    if (rgba.size() != picture.pixels.size() * 4 || ihdr.color_type == SPNG_COLOR_TYPE_INDEXED)
+    if (rgba.size() != picture.pixels.size() * 4)
         return;
+    if (ihdr.color_type == SPNG_COLOR_TYPE_INDEXED) {
+        check(picture.rgba.empty());
+        for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+            const rgba_pixel p = picture.exact_palette[picture.pixels[i]];
+            const std::uint8_t* q = rgba.data() + 4 * i;
+            check(p.r == q[0] && p.g == q[1] && p.b == q[2] && p.a == q[3]);
+        }
+        return;
+    }
     // Every pixel's colour kept as the reference gives it (a fully transparent one's colour aside).
     check(picture.rgba.size() * 4 == rgba.size());
     for (std::size_t i = 0; i < picture.rgba.size(); ++i) {
@@ -97,18 +111,25 @@ void compare_with_reference(const std::uint8_t* data, std::size_t size, const de
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = fuzz_support::write_input("in.png", data, size);
+    if (size == 0)
+        return 0;  // fmemopen takes no empty buffer
     fuzz_support::reset_modules();
 
     decoded_picture picture;
-    const int result = png_decode(path.c_str(), picture);
+    decoded_picture_sink sink(picture);
+    std::FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+    check(file != nullptr);
+    const decode_status status = png_read(file, sink);
+    std::fclose(file);
+    const int result = decoded_picture_result(status.code, picture);
     check(result == NO_ERROR || result == PICTURE_FILE_BROKEN ||
           result == PCX_LINE_TO_LONG || result == GENERIC_MEMORY_NOT_AVAILABLE);
     if (result != NO_ERROR) {
+        check(!status.reason.empty() && status.reason.find('\n') == std::string::npos);
         check(picture.rows == 0 && picture.pixels.empty());
     } else {
         check(picture.width >= 1 && picture.width <= decoded_max_width);
-        check(picture.height >= 1 && picture.height <= png_max_height);
+        check(picture.height >= 1 && picture.height <= picture_side_most);
         check(picture.rows == (picture.height <= decoded_max_rows ? picture.height : 0));
         check(picture.pixels.size() == static_cast<std::size_t>(picture.rows) * static_cast<std::size_t>(picture.width));
         if (picture.rows > 0)

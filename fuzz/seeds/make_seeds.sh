@@ -30,7 +30,8 @@ behind mem_pic_fuzz planar '\001' $pcx/netpbm_planar.pcx
 
 cp $png/netpbm_indexed4.png $png/pillow_grey8.png $png/scene_magick_rgb.png \
   $png/pillow_grey_alpha.png $png/netpbm_indexed2_interlaced.png $png/bad_crc_idat.png \
-  $png/no_iend.png png_fuzz/
+  $png/no_iend.png $png/pillow_grey8_trns.png $png/pillow_grey16_trns.png $png/pillow_indexed_trns.png \
+  $png/magick_rgb_interlaced.png $png/short_palette.png png_fuzz/
 
 # GIF: global and local colour maps, a transparent index, interlacing, a frame smaller than the
 # screen, the two animations (disposal 2 and 3) and a file cut inside its picture data.

@@ -44,7 +44,9 @@ bool ends_with(std::string_view text, std::string_view end)
 // the file's end have sentences of their own, the rest is libpng's message.
 decode_status refusal(const png_codec_failure& failure)
 {
-    const std::string_view message = failure.message;
+    std::string_view message = failure.message;
+    if (ends_with(message, "."))
+        message.remove_suffix(1);  // the sentence adds its own full stop
     const std::string chunk = failure.chunk;
     if (failure.no_memory)
         return {GENERIC_MEMORY_NOT_AVAILABLE, no_memory};

@@ -6,6 +6,8 @@
 // taller than 2048 rows it keeps the size only). Chunks beside the picture (text, profiles,
 // unknown ones) are not kept, a compressed one that inflates beyond 1 MB is refused. A plain
 // picture is decoded one row at a time into a buffer of one row, an interlaced one whole.
+// An index beyond the palette is kept as it is (libpng's check is off) and names one of the
+// unused entries, opaque black, as libspng shows it too.
 #pragma once
 
 #include <cstddef>

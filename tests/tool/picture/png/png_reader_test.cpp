@@ -209,6 +209,29 @@ TEST(png_reader, an_indexed_trns_gives_the_palette_its_alpha)
     }
 }
 
+TEST(png_reader, indices_beyond_the_palette_are_kept_and_show_black)
+{
+    // netpbm_indexed2 with a palette of its first two colours; libpng's index check is off, so
+    // indices 2 and 3 arrive as they are and name the palette's unused entries, opaque black.
+    const decoded_picture full = decode("netpbm_indexed2.png");
+    const decoded_picture cut = decode("short_palette.png");
+    EXPECT_EQ(full.pixels, cut.pixels);
+    ASSERT_NE(std::count(cut.pixels.begin(), cut.pixels.end(), 3), 0);
+    EXPECT_EQ(cut.exact_palette[0], full.exact_palette[0]);
+    EXPECT_EQ(cut.exact_palette[1], full.exact_palette[1]);
+    EXPECT_EQ(cut.exact_palette[2], (rgba_pixel{0, 0, 0, 255}));
+    EXPECT_EQ(cut.exact_palette[3], (rgba_pixel{0, 0, 0, 255}));
+    spng_ihdr header{};
+    const std::vector<std::uint8_t> rgba =
+        spng_decode_file(read_bytes(png_fixture("short_palette.png")), SPNG_FMT_RGBA8, header, SPNG_DECODE_TRNS);
+    // libspng shows them alike.
+    ASSERT_EQ(rgba.size(), 4 * cut.pixels.size());
+    for (std::size_t i = 0; i < cut.pixels.size(); ++i) {
+        const rgba_pixel p = cut.exact_palette[cut.pixels[i]];
+        EXPECT_EQ((rgba_pixel{rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]}), p) << "pixel " << i;
+    }
+}
+
 // A sink that records what the reader hands it.
 class recording_sink final : public picture_sink {
 public:
@@ -266,6 +289,12 @@ TEST(png_reader, every_row_reaches_the_sink_once_in_order_interlaced_or_not)
     EXPECT_TRUE(plain.header_.indexed);
     EXPECT_EQ(plain.header_.palette_entries, 4);
     EXPECT_EQ(plain.indices, interlaced.indices);
+
+    // Wider than the whole-picture sink holds, within the budget: a sink that takes it gets it.
+    recording_sink wide;
+    ASSERT_TRUE(read_file("wide_2046.png", wide).ok());
+    EXPECT_EQ(wide.header_.width, 2046);
+    EXPECT_EQ(wide.rows, std::vector<int>{0});
 }
 
 TEST(png_reader, more_than_256_colours_keep_their_colours_only)
