@@ -41,7 +41,10 @@
     X(unknown_scanlines_per_row, 20, "\nUnknown number of scanlines per row: %i (-k1 ... -k8)!\n") \
     X(dasm_indent_missing, 21, "\nData indent of %i spaces not allowed with -a1: DASM reads a line that starts in column 0 as a label (-11 or more)!\n") \
     X(dasm_name_invalid, 22, "\nName \"%s\" not allowed with -a1: DASM symbols are letters, digits, '_', '.' and '@', not starting with a digit or '.'!\n") \
-    X(unknown_fit_rows, 23, "\nUnknown number of fit rows: %i (-y1 ... -y2048; -y0: as many as the picture's look gives)!\n")
+    X(unknown_fit_rows, 23, "\nUnknown number of fit rows: %i (-y1 ... -y2048; -y0: as many as the picture's look gives)!\n") \
+    X(unknown_frame_rows, 24, "\nUnknown number of rows per frame: %i (-f1 or more)!\n") \
+    X(frames_not_dividing, 25, "\nPicture of %i rows does not divide into frames of %i rows (-f)!\n") \
+    X(frames_with_org, 26, "\nFrame tables (-f) cannot be placed by ORG lines (-r): -a1 places each with the page guard!\n")
 
 enum class run_stop : int {
 #define TARNOV_EXIT_ENUMERATOR(identifier, status, message) identifier,

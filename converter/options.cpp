@@ -219,6 +219,12 @@ int read_options(char** argv, convert_options_record& o)
         case 'U':
             o.background_table = true;
             break;
+        case 'f':
+        case 'F':
+            o.frame_rows = option_decimal(value);
+            if (o.frame_rows < 1)
+                return report_stop(run_stop::unknown_frame_rows, o.frame_rows);
+            break;
         case 'q':
         case 'Q':
             o.quiet = true;
@@ -249,6 +255,9 @@ bool is_dasm_name(const std::string& name)
 // Returns 0, or the exit status of the refusal.
 int check_options(const convert_options_record& o)
 {
+    // ORG lines give each block one fixed page: frame tables are placed by the page guard.
+    if (o.org && o.frame_rows > 0)
+        return report_stop(run_stop::frames_with_org);
     if (o.preset != PRESET_DASM)
         return 0;
     if (o.indent_before <= 0)

@@ -80,6 +80,7 @@ struct convert_options_record {
     std::uint32_t background_colour = 0;  // 0xRRGGBB
 
     bool background_table = false;        // -u: a COLUBK table, one background colour per row
+    int frame_rows = 0;                   // -f#: the picture's rows are frames of # rows; 0: one picture
     bool quiet = false;                   // -q: only error and warning lines
 };
 

@@ -9,12 +9,16 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 #include <utility>
 
+#include "artwork/frames_fit.h"
 #include "converter/load_reason.h"
 #include "tool/core/error_codes.h"
 #include "tool/core/tool_state.h"
 #include "tool/picture/bmp/bmp_reader.h"
+#include "tool/picture/decoded/color_numbering.h"
 #include "tool/picture/decoded/decoded_picture.h"
 #include "tool/picture/decoded/decoded_picture_sink.h"
 #include "tool/picture/gif/gif_reader.h"
@@ -163,10 +167,157 @@ int load_pcx_slot(const load_request& request, loaded_picture& loaded)
     return NO_ERROR;
 }
 
+// A decoder's picture into the frames' fit: loaded.fit holds the fitted frames stacked.
+int fit_frames(const decode_status& decoded, frames_fit_sink& sink, loaded_picture& loaded)
+{
+    if (sink.rows_not_dividing()) {
+        loaded.frames_not_dividing = true;
+        loaded.width = sink.source_size().width;
+        loaded.height = sink.source_size().height;
+        return NO_ERROR;
+    }
+    if (!decoded.ok())
+        return refused(decoded, loaded);
+    loaded.width = sink.source_size().width;
+    loaded.height = sink.source_size().height;
+    loaded.frames = sink.frames();
+    loaded.fit = sink.take_result();
+    loaded.frame_rows = loaded.fit.picture.height / std::max(1, loaded.frames);
+    loaded.fitted = true;
+    return NO_ERROR;
+}
+
+// The frames of an animated GIF, composed as browsers show them, handed to sink as one picture
+// of the frames stacked from the top. The first pass counts them and sees whether every frame
+// shows only opaque colours of the first frame's palette: then they go in as its indices (the
+// first index of each colour), as one picture of that GIF would; otherwise as colours.
+decode_status decode_gif_frames(std::FILE* file, int frames, const picture_header& first, picture_sink& sink)
+{
+    std::unordered_map<std::uint32_t, std::uint8_t> index_of;
+    bool by_index = true;
+    for (int i = 0; i < std::clamp(first.palette_entries, 0, 256); ++i) {
+        const rgba_pixel c = first.palette[i];
+        by_index = by_index && c.a == 255;
+        index_of.emplace(color_key(c.r, c.g, c.b, 255), static_cast<std::uint8_t>(i));
+    }
+    const auto key = [](const rgba_pixel& c) { return color_key(c.r, c.g, c.b, c.a); };
+    if (by_index) {
+        std::rewind(file);
+        const decode_status looked = gif_decode_frames(file, [&](const gif_frame& frame) {
+            for (const rgba_pixel& c : frame.canvas)
+                if (c.a != 255 || !index_of.contains(key(c))) {
+                    by_index = false;
+                    break;
+                }
+            return decode_status{};
+        });
+        if (!looked.ok())
+            return looked;
+    }
+    picture_header header = first;
+    header.height = header.file_height = first.height * frames;
+    header.indexed = by_index;
+    if (decode_status started = sink.start(header); !started.ok())
+        return started;
+    if (!sink.wants_rows())
+        return {};
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(first.width));
+    std::rewind(file);
+    const decode_status handed = gif_decode_frames(file, [&](const gif_frame& frame) {
+        for (int y = 0; y < frame.height; ++y) {
+            const rgba_pixel* colours = frame.canvas.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width);
+            const int at = frame.number * frame.height + y;
+            if (!by_index) {
+                sink.put_colours(at, colours);
+                continue;
+            }
+            for (int x = 0; x < frame.width; ++x)
+                row[static_cast<std::size_t>(x)] = index_of.at(key(colours[x]));
+            sink.put_indices(at, row.data());
+        }
+        return decode_status{};
+    });
+    if (!handed.ok())
+        return handed;
+    return sink.finish();
+}
+
+// An animated GIF's frames kept whole (stacked) or fitted one by one; frames is their count.
+int load_gif_animation(std::FILE* file, int frames, const picture_header& first, const load_request& request,
+                       loaded_picture& loaded)
+{
+    loaded.format = "GIF";
+    // Without -f a frame is the GIF's screen; -f cuts the stacked frames anew.
+    const int frame_rows = request.frame_rows > 0 ? request.frame_rows : first.height;
+    if (request.fit_width != 0) {
+        frames_fit_sink sink(frame_rows, request.fit_width, request.console, request.scanlines, request.max_rows,
+                             request.box_rows);
+        return fit_frames(decode_gif_frames(file, frames, first, sink), sink, loaded);
+    }
+    decoded_picture picture;
+    decoded_picture_sink sink(picture, true);
+    if (const decode_status decoded = decode_gif_frames(file, frames, first, sink); !decoded.ok()) {
+        decoded_picture_result(decoded.code, picture);
+        return refused(decoded, loaded);
+    }
+    loaded.frame_rows = frame_rows;
+    loaded.frames = request.frame_rows > 0 ? 0 : frames;
+    return put_whole(picture, loaded);
+}
+
+// The first frame's header and the count of frames of a GIF file (1 for a still picture).
+struct gif_look {
+    decode_status status;
+    picture_header first;
+    int frames = 0;
+};
+
+class header_only_sink final : public picture_sink {
+public:
+    decode_status start(const picture_header& header) override
+    {
+        header_ = header;
+        return {};
+    }
+    bool wants_rows() const override { return false; }
+    void put_indices(int, const std::uint8_t*) override {}
+    void put_colours(int, const rgba_pixel*) override {}
+    decode_status finish() override { return {}; }
+    picture_header header_;
+};
+
+gif_look look_at_gif(std::FILE* file)
+{
+    gif_look look;
+    header_only_sink header;
+    look.status = gif_decode(file, header);
+    look.first = header.header_;
+    if (!look.status.ok())
+        return look;
+    std::rewind(file);
+    look.status = gif_decode_frames(file, [&look](const gif_frame&) {
+        ++look.frames;
+        return decode_status{};
+    });
+    std::rewind(file);
+    return look;
+}
+
 // A decoder's picture kept whole or fitted.
 int load_decoded(const picture_format& format, std::FILE* file, const load_request& request, loaded_picture& loaded)
 {
     loaded.format = format.name;
+    // An animated GIF gives its frames; a still one is one picture, as any other.
+    if (format.decode == gif_decode) {
+        const gif_look look = look_at_gif(file);
+        if (look.status.ok() && look.frames > 1)
+            return load_gif_animation(file, look.frames, look.first, request, loaded);
+    }
+    if (request.fit_width != 0 && request.frame_rows > 0) {
+        frames_fit_sink sink(request.frame_rows, request.fit_width, request.console, request.scanlines,
+                             request.max_rows, request.box_rows);
+        return fit_frames(format.decode(file, sink), sink, loaded);
+    }
     if (request.fit_width != 0) {
         fit_sink sink(request.fit_width, request.console, request.scanlines, request.max_rows, request.box_rows);
         if (const decode_status decoded = format.decode(file, sink); !decoded.ok())

@@ -19,6 +19,7 @@ struct load_request {
     int scanlines = 1;
     int max_rows = 2048;
     int box_rows = 0;   // the rows fitted into (0: as many as the picture's look gives)
+    int frame_rows = 0; // -f: the rows of each frame, fitted one by one (0: one picture)
 };
 
 // What the loader gives the run.
@@ -38,6 +39,12 @@ struct loaded_picture {
     // Fitted: the fitted picture (nothing on the screen).
     bool fitted = false;
     fit_result fit;
+    // Frames: an animated GIF's (its frames stacked from the top, frame_rows rows each), or
+    // with a fit and -f the fitted frames stacked; 0 for one picture, or frames still to be cut.
+    int frames = 0;
+    int frame_rows = 0;
+    // With a fit and -f: the picture's rows are no whole number of frames (nothing was loaded).
+    bool frames_not_dividing = false;
     // Refused: the line after "Error loading picture file", a sentence ending in "\n".
     std::string reason;
 };
