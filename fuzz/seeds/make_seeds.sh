@@ -7,9 +7,10 @@ cd "$(dirname "$0")"
 root=../..
 pcx=$root/tests/fixtures/pcx
 png=$root/tests/fixtures/png
+jpeg=$root/tests/fixtures/jpeg
 rm -rf -- */
 mkdir -p font_fuzz key_file_fuzz key_file_incremental_fuzz mem_pic_fuzz options_fuzz \
-  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz
+  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz jpeg_fuzz
 
 # behind DIR NAME BYTE FILE: the file behind one option byte (given as an octal escape).
 behind() { { printf "$3"; cat "$4"; } >"$1/$2"; }
@@ -30,6 +31,11 @@ behind mem_pic_fuzz planar '\001' $pcx/netpbm_planar.pcx
 cp $png/netpbm_indexed4.png $png/pillow_grey8.png $png/scene_magick_rgb.png \
   $png/pillow_grey_alpha.png $png/netpbm_indexed2_interlaced.png $png/bad_crc_idat.png \
   $png/no_iend.png png_fuzz/
+
+# Baseline 4:2:0, progressive, greyscale, CMYK of two writers, EXIF orientation in both byte
+# orders, and the 400 x 300 scene that scales.
+cp $jpeg/pillow_rgb.jpg $jpeg/magick_progressive.jpg $jpeg/pillow_grey.jpg $jpeg/pillow_cmyk.jpg \
+  $jpeg/magick_cmyk.jpg $jpeg/pillow_exif6.jpg $jpeg/pillow_exif3_be.jpg $jpeg/scene400.jpg jpeg_fuzz/
 
 cp $root/data/tool.dat/default.fnt font_fuzz/
 

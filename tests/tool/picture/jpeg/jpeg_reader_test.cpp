@@ -364,6 +364,40 @@ TEST(jpeg_reader, progressive_scans_that_end_early_are_refused_before_the_rows)
     EXPECT_EQ(sink.rows_given, std::vector<int>(3000, 0));
 }
 
+// The progressive fixture with its first scan (the DC coefficients, which decode the same
+// whatever came before) given copies times more, before the end marker.
+std::vector<std::uint8_t> with_many_scans(int copies)
+{
+    std::vector<std::uint8_t> bytes = read_bytes(jpeg_fixture("magick_progressive.jpg"));
+    std::size_t first = 0;  // the first start-of-scan marker
+    while (first + 1 < bytes.size() && !(bytes[first] == 0xff && bytes[first + 1] == 0xda))
+        ++first;
+    std::size_t end = first + 2;  // the next marker: FF not followed by 00 (a stuffed byte)
+    while (end + 1 < bytes.size() && !(bytes[end] == 0xff && bytes[end + 1] != 0))
+        ++end;
+    const std::vector<std::uint8_t> scan(bytes.begin() + static_cast<std::ptrdiff_t>(first),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<std::uint8_t> many(bytes.begin(), bytes.end() - 2);
+    for (int i = 0; i < copies; ++i)
+        many.insert(many.end(), scan.begin(), scan.end());
+    many.insert(many.end(), {0xff, 0xd9});
+    return many;
+}
+
+// Past 500 scans a file is refused; the same scans a few times more decode.
+TEST(jpeg_reader, more_than_500_scans_are_refused)
+{
+    recording_sink sink;
+    const decode_status status = decode_bytes(with_many_scans(500), sink);
+    EXPECT_EQ(status.code, PICTURE_FILE_BROKEN);
+    EXPECT_EQ(status.reason, "Damaged: the file has more than 500 scans.");
+    EXPECT_EQ(sink.finishes, 0);
+    recording_sink few;
+    const decode_status decoded = decode_bytes(with_many_scans(3), few);
+    EXPECT_TRUE(decoded.ok()) << decoded.reason;
+    EXPECT_EQ(few.finishes, 1);
+}
+
 TEST(jpeg_reader, signature_is_ff_d8_ff)
 {
     const std::uint8_t jpeg[] = {0xff, 0xd8, 0xff, 0xe0};

@@ -1,0 +1,122 @@
+// The JPEG reader on arbitrary files, read from memory twice: into a sink that checks the
+// header and every row (each row once, in range, alpha 255, the sink's calls in order), and
+// into the same sink asking for 1 x 1 pixels, so that the decoder scales by 1/8 and the output
+// size must be the file's divided by 8, rounded up. Every refusal has a known code and a reason
+// of one sentence.
+//
+// Files of more than fuzz_pixels_most pixels are refused by the sink when it starts (after the
+// decoder's own checks of the header, budget and memory): decoding them is correct but slow,
+// and the fuzzer is to stay fast.
+//
+// Input: the file.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "tool/core/error_codes.h"
+#include "tool/picture/jpeg/jpeg_reader.h"
+
+namespace {
+
+constexpr long long fuzz_pixels_most = 1 << 20;
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+class checking_sink final : public picture_sink {
+public:
+    explicit checking_sink(bool smallest) : smallest_(smallest) {}
+
+    picture_size smallest_wanted(int width, int height, picture_orientation orientation) const override
+    {
+        check(!started_ && width >= 1 && height >= 1);
+        check(static_cast<int>(orientation) >= 1 && static_cast<int>(orientation) <= 8);
+        ++asked_;
+        return smallest_ ? picture_size{1, 1} : picture_size{width, height};
+    }
+
+    decode_status start(const picture_header& header) override
+    {
+        check(!started_ && asked_ == 1);
+        started_ = true;
+        header_ = header;
+        check(std::strcmp(header.format, "JPEG") == 0 && !header.indexed);
+        check(header.width >= 1 && header.height >= 1);
+        check(static_cast<int>(header.orientation) >= 1 && static_cast<int>(header.orientation) <= 8);
+        check(picture_within_budget(header.file_width, header.file_height).ok());
+        if (smallest_) {
+            check(header.width == (header.file_width + 7) / 8);
+            check(header.height == (header.file_height + 7) / 8);
+        } else {
+            check(header.width == header.file_width && header.height == header.file_height);
+        }
+        if (static_cast<long long>(header.file_width) * header.file_height > fuzz_pixels_most)
+            return {PICTURE_FILE_BROKEN, "Too large for the fuzzer."};
+        rows_given_.assign(static_cast<std::size_t>(header.height), 0);
+        return {};
+    }
+
+    void put_indices(int, const std::uint8_t*) override { std::abort(); }
+
+    void put_colours(int y, const rgba_pixel* colours) override
+    {
+        check(started_ && !finished_ && y >= 0 && y < header_.height);
+        check(rows_given_[static_cast<std::size_t>(y)]++ == 0);
+        // Rows come in order, so a row is given once and after the one above it.
+        check(y == 0 || rows_given_[static_cast<std::size_t>(y) - 1] == 1);
+        for (int x = 0; x < header_.width; ++x)
+            check(colours[x].a == 255);
+    }
+
+    decode_status finish() override
+    {
+        check(started_ && !finished_);
+        finished_ = true;
+        for (const int given : rows_given_)
+            check(given == 1);
+        return {};
+    }
+
+    bool finished() const { return finished_; }
+    bool started() const { return started_; }
+
+private:
+    bool smallest_;
+    mutable int asked_ = 0;
+    bool started_ = false;
+    bool finished_ = false;
+    picture_header header_;
+    std::vector<int> rows_given_;
+};
+
+void decode(const std::uint8_t* data, std::size_t size, bool smallest)
+{
+    std::FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+    if (file == nullptr)
+        return;  // glibc takes no empty buffer
+    checking_sink sink(smallest);
+    const decode_status status = jpeg_decode(file, sink);
+    std::fclose(file);
+    if (status.ok()) {
+        check(sink.finished());
+        return;
+    }
+    check(status.code == PICTURE_FILE_BROKEN || status.code == GENERIC_MEMORY_NOT_AVAILABLE);
+    check(!sink.finished());
+    const std::string& reason = status.reason;
+    check(reason.size() >= 2 && reason.back() == '.' && reason[reason.size() - 2] != '.');
+    check(reason.find('\n') == std::string::npos);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    decode(data, size, false);
+    decode(data, size, true);
+    return 0;
+}
