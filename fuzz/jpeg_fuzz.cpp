@@ -8,10 +8,18 @@
 // decoder's own checks of the header, budget and memory): decoding them is correct but slow,
 // and the fuzzer is to stay fast.
 //
+// libjpeg and libexif come from Debian's archives, not built for coverage: so that the fuzzer
+// still tells their outcomes apart, each outcome (the reason, hashed into 112 classes, or the
+// header's orientation and size modulo 4) reaches a routine of its own.
+//
 // Input: the file.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tool/core/error_codes.h"
@@ -20,6 +28,27 @@
 namespace {
 
 constexpr long long fuzz_pixels_most = 1 << 20;
+
+volatile std::size_t outcome_seen = 0;
+
+template <std::size_t n>
+[[gnu::noinline]] void note()
+{
+    outcome_seen = n;
+}
+
+template <std::size_t... n>
+constexpr auto note_table(std::index_sequence<n...>)
+{
+    return std::array<void (*)(), sizeof...(n)>{note<n>...};
+}
+
+constexpr auto notes = note_table(std::make_index_sequence<256>());
+
+void note_outcome(std::size_t key)
+{
+    notes[key % notes.size()]();
+}
 
 void check(bool condition)
 {
@@ -82,6 +111,7 @@ public:
     }
 
     bool finished() const { return finished_; }
+    const picture_header& header() const { return header_; }
     bool started() const { return started_; }
 
 private:
@@ -103,8 +133,12 @@ void decode(const std::uint8_t* data, std::size_t size, bool smallest)
     std::fclose(file);
     if (status.ok()) {
         check(sink.finished());
+        const picture_header& h = sink.header();
+        // Orientation and the last two bits of each side (partial blocks): 144 classes.
+        note_outcome(static_cast<std::size_t>(static_cast<int>(h.orientation) << 4 | (h.width & 3) << 2 | (h.height & 3)));
         return;
     }
+    note_outcome(144 + std::hash<std::string>{}(status.reason) % 112);
     check(status.code == PICTURE_FILE_BROKEN || status.code == GENERIC_MEMORY_NOT_AVAILABLE);
     check(!sink.finished());
     const std::string& reason = status.reason;

@@ -43,6 +43,7 @@ class recording_sink final : public picture_sink {
 public:
     picture_size wanted{};
     bool rows_wanted = true;
+    bool keep_pixels = true;  // false: rows are counted, not kept
     mutable int asked = 0;
     mutable int asked_width = 0;
     mutable int asked_height = 0;
@@ -65,7 +66,8 @@ public:
     {
         ++starts;
         header = h;
-        pixels.assign(static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height), rgba_pixel{});
+        if (keep_pixels)
+            pixels.assign(static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height), rgba_pixel{});
         rows_given.assign(static_cast<std::size_t>(h.height), 0);
         return {};
     }
@@ -76,7 +78,8 @@ public:
         ASSERT_GE(y, 0);
         ASSERT_LT(y, header.height);
         ++rows_given[static_cast<std::size_t>(y)];
-        std::copy(colours, colours + header.width, pixels.begin() + static_cast<std::ptrdiff_t>(y) * header.width);
+        if (keep_pixels)
+            std::copy(colours, colours + header.width, pixels.begin() + static_cast<std::ptrdiff_t>(y) * header.width);
     }
     decode_status finish() override
     {
@@ -362,6 +365,30 @@ TEST(jpeg_reader, progressive_scans_that_end_early_are_refused_before_the_rows)
     EXPECT_EQ(status.code, PICTURE_FILE_BROKEN);
     EXPECT_EQ(status.reason, premature_end);
     EXPECT_EQ(sink.rows_given, std::vector<int>(3000, 0));
+}
+
+// Coefficients that fit the cap by about 1 MB (10000 x 8912 at 4:2:0: 6 blocks of 128 bytes
+// for each 16 x 16 pixels, 267360000 bytes): the file is read until its scans end early. With
+// twenty 60000-byte APP1 segments beside them, which libjpeg keeps, the memory manager's cap is
+// reached when the decoder starts.
+TEST(jpeg_reader, memory_cap_reached_beside_the_coefficients_is_refused)
+{
+    std::vector<std::uint8_t> bytes = with_frame("magick_progressive.jpg", 10000, 8912);
+    recording_sink fits;
+    fits.keep_pixels = false;
+    EXPECT_EQ(decode_bytes(bytes, fits).reason, premature_end);
+
+    std::vector<std::uint8_t> segment = {0xff, 0xe1, 60002 >> 8, 60002 & 0xff};
+    segment.resize(4 + 60000, 'x');
+    for (int i = 0; i < 20; ++i)
+        bytes.insert(bytes.begin() + 2, segment.begin(), segment.end());
+    recording_sink sink;
+    sink.keep_pixels = false;
+    const decode_status status = decode_bytes(bytes, sink);
+    EXPECT_EQ(status.code, PICTURE_FILE_BROKEN);
+    EXPECT_EQ(status.reason, "Too large: this JPEG needs more than the 256 MB allowed to decode.");
+    EXPECT_EQ(sink.starts, 1);
+    EXPECT_EQ(sink.rows_given, std::vector<int>(8912, 0));
 }
 
 // The progressive fixture with its first scan (the DC coefficients, which decode the same
