@@ -35,7 +35,7 @@ cp $png/netpbm_indexed4.png $png/pillow_grey8.png $png/scene_magick_rgb.png \
 # Baseline 4:2:0, progressive, greyscale, CMYK of two writers, EXIF orientation in both byte
 # orders, and the 400 x 300 scene that scales.
 cp $jpeg/pillow_rgb.jpg $jpeg/magick_progressive.jpg $jpeg/pillow_grey.jpg $jpeg/pillow_cmyk.jpg \
-  $jpeg/magick_cmyk.jpg $jpeg/pillow_exif6.jpg $jpeg/pillow_exif3_be.jpg $jpeg/scene400.jpg jpeg_fuzz/
+  $jpeg/magick_cmyk.jpg $jpeg/pillow_exif6_ii.jpg $jpeg/pillow_exif3_mm.jpg $jpeg/scene400.jpg jpeg_fuzz/
 
 cp $root/data/tool.dat/default.fnt font_fuzz/
 

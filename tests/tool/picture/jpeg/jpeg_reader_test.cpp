@@ -3,6 +3,7 @@
 // reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -182,8 +183,48 @@ INSTANTIATE_TEST_SUITE_P(kinds, jpeg_fixture_test,
                                            fixture_case{"pillow_grey", picture_orientation::upright, true},
                                            fixture_case{"pillow_cmyk", picture_orientation::upright, false},
                                            fixture_case{"magick_cmyk", picture_orientation::upright, false},
-                                           fixture_case{"pillow_exif6", picture_orientation::turned_right, false},
-                                           fixture_case{"pillow_exif3_be", picture_orientation::upside_down, false}));
+                                           fixture_case{"pillow_exif6_ii", picture_orientation::turned_right, false},
+                                           fixture_case{"pillow_exif3_mm", picture_orientation::upside_down, false}));
+
+struct orientation_case {
+    const char* what;
+    std::ptrdiff_t at;  // where to write from the orientation entry (tag, type, count, value)
+    std::vector<std::uint8_t> bytes;
+    picture_orientation orientation;
+};
+
+void PrintTo(const orientation_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class jpeg_orientation_test : public ::testing::TestWithParam<orientation_case> {};
+
+// The orientation entry of pillow_exif6_ii.jpg (little-endian) changed: values beyond 1 ... 8,
+// another type than SHORT and a damaged TIFF header read as upright, and the file still decodes.
+TEST_P(jpeg_orientation_test, reads_only_a_valid_orientation)
+{
+    const orientation_case& c = GetParam();
+    std::vector<std::uint8_t> bytes = read_bytes(jpeg_fixture("pillow_exif6_ii.jpg"));
+    const std::uint8_t entry[] = {0x12, 0x01, 0x03, 0x00};  // tag 274, type 3 (SHORT)
+    const auto found = std::search(bytes.begin(), bytes.end(), std::begin(entry), std::end(entry));
+    ASSERT_NE(found, bytes.end());
+    std::copy(c.bytes.begin(), c.bytes.end(), found + c.at);
+    recording_sink sink;
+    const decode_status status = decode_bytes(bytes, sink);
+    ASSERT_TRUE(status.ok()) << status.reason;
+    EXPECT_EQ(sink.header.orientation, c.orientation);
+    EXPECT_EQ(sink.finishes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    entries, jpeg_orientation_test,
+    ::testing::Values(orientation_case{"8", 8, {8, 0}, picture_orientation::turned_left},
+                      orientation_case{"9", 8, {9, 0}, picture_orientation::upright},
+                      orientation_case{"0", 8, {0, 0}, picture_orientation::upright},
+                      orientation_case{"262 (6 in the high byte)", 8, {6, 1}, picture_orientation::upright},
+                      orientation_case{"type LONG", 2, {4, 0}, picture_orientation::upright},
+                      orientation_case{"byte order damaged", -10, {'X', 'X'}, picture_orientation::upright}));
 
 // The bytes of a fixture with its frame header (SOF0 or SOF2) changed: the sample precision,
 // or the height and width.
