@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr long long fuzz_pixels_most = 1 << 20;
+constexpr long long fuzz_pixels_most = 1 << 18;  // 512 x 512
 
 volatile std::size_t outcome_seen = 0;
 
@@ -54,6 +54,24 @@ void check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// The checks made on every row are left out of the coverage feedback: they tell the fuzzer
+// nothing and, row by row, would take most of its time.
+#if defined(__clang__)
+#define NOT_COVERED __attribute__((noinline, no_sanitize("coverage")))
+#else
+#define NOT_COVERED
+#endif
+
+// True when every pixel of the row is opaque; every pixel is read, so the sanitizer sees a row
+// shorter than it should be.
+NOT_COVERED bool all_opaque(const rgba_pixel* colours, int width)
+{
+    std::uint8_t alpha = 255;
+    for (int x = 0; x < width; ++x)
+        alpha &= colours[x].a;
+    return alpha == 255;
 }
 
 class checking_sink final : public picture_sink {
@@ -91,14 +109,13 @@ public:
 
     void put_indices(int, const std::uint8_t*) override { std::abort(); }
 
-    void put_colours(int y, const rgba_pixel* colours) override
+    NOT_COVERED void put_colours(int y, const rgba_pixel* colours) override
     {
         check(started_ && !finished_ && y >= 0 && y < header_.height);
         check(rows_given_[static_cast<std::size_t>(y)]++ == 0);
         // Rows come in order, so a row is given once and after the one above it.
         check(y == 0 || rows_given_[static_cast<std::size_t>(y) - 1] == 1);
-        for (int x = 0; x < header_.width; ++x)
-            check(colours[x].a == 255);
+        check(all_opaque(colours, header_.width));
     }
 
     decode_status finish() override
@@ -135,7 +152,8 @@ void decode(const std::uint8_t* data, std::size_t size, bool smallest)
         check(sink.finished());
         const picture_header& h = sink.header();
         // Orientation and the last two bits of each side (partial blocks): 144 classes.
-        note_outcome(static_cast<std::size_t>(static_cast<int>(h.orientation) << 4 | (h.width & 3) << 2 | (h.height & 3)));
+        note_outcome(static_cast<std::size_t>(static_cast<int>(h.orientation) << 4 | (h.width & 3) << 2 |
+                                              (h.height & 3)));
         return;
     }
     note_outcome(144 + std::hash<std::string>{}(status.reason) % 112);

@@ -32,7 +32,8 @@ using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 decode_status decode_bytes(const std::vector<std::uint8_t>& bytes, picture_sink& sink)
 {
     file_ptr file(std::tmpfile());
-    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+    if (file == nullptr ||
+        (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()))
         return {-1, "no temporary file"};
     std::rewind(file.get());
     return jpeg_decode(file.get(), sink);
@@ -68,7 +69,8 @@ public:
         ++starts;
         header = h;
         if (keep_pixels)
-            pixels.assign(static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height), rgba_pixel{});
+            pixels.assign(static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height),
+                          rgba_pixel{});
         rows_given.assign(static_cast<std::size_t>(h.height), 0);
         return {};
     }
@@ -80,7 +82,8 @@ public:
         ASSERT_LT(y, header.height);
         ++rows_given[static_cast<std::size_t>(y)];
         if (keep_pixels)
-            std::copy(colours, colours + header.width, pixels.begin() + static_cast<std::ptrdiff_t>(y) * header.width);
+            std::copy(colours, colours + header.width,
+                      pixels.begin() + static_cast<std::ptrdiff_t>(y) * header.width);
     }
     decode_status finish() override
     {
@@ -102,12 +105,14 @@ ppm_picture read_ppm(const std::string& path)
     const std::vector<std::uint8_t> bytes = read_bytes(path);
     int maxval = 0;
     int used = 0;
-    const std::string text(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 40)));
+    const std::string text(
+        bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 40)));
     if (std::sscanf(text.c_str(), "P6 %d %d %d%n", &picture.width, &picture.height, &maxval, &used) != 3 ||
         maxval != 255)
         return {};
     picture.rgb.assign(bytes.begin() + used + 1, bytes.end());
-    if (picture.rgb.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3)
+    if (picture.rgb.size() !=
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3)
         return {};
     return picture;
 }
@@ -116,7 +121,8 @@ ppm_picture read_ppm(const std::string& path)
 // upsampling: every component may differ from Pillow's by this many levels.
 constexpr int tolerance = 3;
 
-void expect_like_ppm(const std::vector<rgba_pixel>& pixels, int width, int height, const std::string& ppm_path)
+void expect_like_ppm(const std::vector<rgba_pixel>& pixels, int width, int height,
+                     const std::string& ppm_path)
 {
     const ppm_picture expected = read_ppm(ppm_path);
     ASSERT_GT(expected.width, 0) << ppm_path;
@@ -177,14 +183,15 @@ TEST_P(jpeg_fixture_test, decodes_like_pillow)
     expect_like_ppm(picture.rgba, picture.width, picture.height, jpeg_fixture(std::string(c.name) + ".ppm"));
 }
 
-INSTANTIATE_TEST_SUITE_P(kinds, jpeg_fixture_test,
-                         ::testing::Values(fixture_case{"pillow_rgb", picture_orientation::upright, false},
-                                           fixture_case{"magick_progressive", picture_orientation::upright, false},
-                                           fixture_case{"pillow_grey", picture_orientation::upright, true},
-                                           fixture_case{"pillow_cmyk", picture_orientation::upright, false},
-                                           fixture_case{"magick_cmyk", picture_orientation::upright, false},
-                                           fixture_case{"pillow_exif6_ii", picture_orientation::turned_right, false},
-                                           fixture_case{"pillow_exif3_mm", picture_orientation::upside_down, false}));
+INSTANTIATE_TEST_SUITE_P(
+    kinds, jpeg_fixture_test,
+    ::testing::Values(fixture_case{"pillow_rgb", picture_orientation::upright, false},
+                      fixture_case{"magick_progressive", picture_orientation::upright, false},
+                      fixture_case{"pillow_grey", picture_orientation::upright, true},
+                      fixture_case{"pillow_cmyk", picture_orientation::upright, false},
+                      fixture_case{"magick_cmyk", picture_orientation::upright, false},
+                      fixture_case{"pillow_exif6_ii", picture_orientation::turned_right, false},
+                      fixture_case{"pillow_exif3_mm", picture_orientation::upside_down, false}));
 
 struct orientation_case {
     const char* what;
@@ -276,7 +283,8 @@ TEST_P(jpeg_scale_test, chooses_the_largest_reduction_that_holds_the_wanted_size
 INSTANTIATE_TEST_SUITE_P(sizes, jpeg_scale_test,
                          ::testing::Values(scale_case{{100, 60}, 200, 150}, scale_case{{200, 150}, 200, 150},
                                            scale_case{{201, 10}, 400, 300}, scale_case{{10, 301}, 800, 600},
-                                           scale_case{{800, 600}, 800, 600}, scale_case{{1000, 1}, 1600, 1200},
+                                           scale_case{{800, 600}, 800, 600},
+                                           scale_case{{1000, 1}, 1600, 1200},
                                            scale_case{{0, 0}, 1600, 1200}));
 
 // Decoded at 1/8, the 400 x 300 scene gives the 50 x 38 rows Pillow's draft mode gives.
@@ -363,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"progressive cut in its scans", cut("magick_progressive.jpg", 600), PICTURE_FILE_BROKEN,
                      truncated},
         refusal_case{"cut in its tables", cut("pillow_rgb.jpg", 100), PICTURE_FILE_BROKEN, truncated},
-        refusal_case{"CMYK without its last bytes", cut("pillow_cmyk.jpg", 810), PICTURE_FILE_BROKEN, truncated},
+        refusal_case{"CMYK without its last bytes", cut("pillow_cmyk.jpg", 810), PICTURE_FILE_BROKEN,
+                     truncated},
         refusal_case{"baseline cut in its rows, then ended", cut_and_ended("pillow_rgb.jpg", 700),
                      PICTURE_FILE_BROKEN, premature_end},
         refusal_case{"empty", {}, PICTURE_FILE_BROKEN, "Damaged: Empty input file."},
@@ -376,20 +385,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "Damaged: Empty JPEG image (DNL not supported)."},
         refusal_case{"12-bit samples", with_frame("pillow_rgb.jpg", 24, 16, 12), PICTURE_FILE_BROKEN,
                      "A JPEG kind not read: 12-bit samples."},
-        refusal_case{"60000 x 60000 beyond the budget", with_frame("pillow_rgb.jpg", 60000, 60000),
-                     PICTURE_FILE_BROKEN,
-                     "The picture is 60000 x 60000 pixels, more than the 30000 x 30000 and 400 megapixels read."},
+        refusal_case{
+            "60000 x 60000 beyond the budget", with_frame("pillow_rgb.jpg", 60000, 60000),
+            PICTURE_FILE_BROKEN,
+            "The picture is 60000 x 60000 pixels, more than the 30000 x 30000 and 400 megapixels read."},
         // 20000 x 15000 at 4:2:0: 2500 x 1875 luma blocks and twice 1250 x 938 chroma blocks of
         // 128 bytes, 859 MB.
-        refusal_case{"progressive beyond the memory cap", with_frame("magick_progressive.jpg", 20000, 15000),
-                     PICTURE_FILE_BROKEN,
-                     "Too large: this progressive JPEG needs 859 MB to decode, more than the 256 MB allowed."}));
+        refusal_case{
+            "progressive beyond the memory cap", with_frame("magick_progressive.jpg", 20000, 15000),
+            PICTURE_FILE_BROKEN,
+            "Too large: this progressive JPEG needs 859 MB to decode, more than the 256 MB allowed."}));
 
 // The refusals that come before decoding leave the sink unstarted.
 TEST(jpeg_reader, budget_and_memory_refusals_come_before_the_sink_starts)
 {
-    for (const auto& bytes : {with_frame("pillow_rgb.jpg", 60000, 60000),
-                              with_frame("magick_progressive.jpg", 20000, 15000)}) {
+    for (const auto& bytes :
+         {with_frame("pillow_rgb.jpg", 60000, 60000), with_frame("magick_progressive.jpg", 20000, 15000)}) {
         recording_sink sink;
         EXPECT_FALSE(decode_bytes(bytes, sink).ok());
         EXPECT_EQ(sink.starts, 0);
