@@ -8,9 +8,10 @@ root=../..
 pcx=$root/tests/fixtures/pcx
 png=$root/tests/fixtures/png
 gif=$root/tests/fixtures/gif
+jpeg=$root/tests/fixtures/jpeg
 rm -rf -- */
 mkdir -p font_fuzz key_file_fuzz key_file_incremental_fuzz mem_pic_fuzz options_fuzz \
-  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz gif_fuzz
+  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz gif_fuzz jpeg_fuzz
 
 # behind DIR NAME BYTE FILE: the file behind one option byte (given as an octal escape).
 behind() { { printf "$3"; cat "$4"; } >"$1/$2"; }
@@ -37,6 +38,11 @@ cp $png/netpbm_indexed4.png $png/pillow_grey8.png $png/scene_magick_rgb.png \
 # screen, the two animations (disposal 2 and 3) and a file cut inside its picture data.
 cp $gif/pillow_plain.gif $gif/pillow_transparent.gif $gif/magick_interlaced.gif $gif/local_map.gif \
   $gif/magick_offset_opaque.gif $gif/magick_dispose2.gif $gif/magick_dispose3.gif $gif/truncated.gif gif_fuzz/
+
+# Baseline 4:2:0, progressive, greyscale, CMYK of two writers, EXIF orientation in both byte
+# orders, and the 400 x 300 scene that scales.
+cp $jpeg/pillow_rgb.jpg $jpeg/magick_progressive.jpg $jpeg/pillow_grey.jpg $jpeg/pillow_cmyk.jpg \
+  $jpeg/magick_cmyk.jpg $jpeg/pillow_exif6_ii.jpg $jpeg/pillow_exif3_mm.jpg $jpeg/scene400.jpg jpeg_fuzz/
 
 cp $root/data/tool.dat/default.fnt font_fuzz/
 

@@ -44,14 +44,15 @@ struct jpeg_failure {
     jpeg_progress_mgr progress;
     std::jmp_buf jump;
     int result;
-    int precision;                   // read_bad_precision: the file's sample precision
-    char message[JMSG_LENGTH_MAX];   // read_broken: libjpeg's own message
+    int precision;                  // read_bad_precision: the file's sample precision
+    char message[JMSG_LENGTH_MAX];  // read_broken: libjpeg's own message
 };
 
 // One file's decompressor and its error manager.
 struct jpeg_reading {
     jpeg_decompress_struct info;
     jpeg_failure failure;
+    bool multiple_scans;  // after the header: the file's scans are kept whole before any row
 };
 
 jpeg_failure& failure_of(j_common_ptr info)
@@ -64,9 +65,15 @@ jpeg_failure& failure_of(j_common_ptr info)
 {
     jpeg_failure& failure = failure_of(info);
     switch (info->err->msg_code) {
-    case JERR_OUT_OF_MEMORY: failure.result = read_no_memory; break;
-    case JERR_NO_BACKING_STORE: failure.result = read_over_cap; break;  // the cap reached
-    case JERR_INPUT_EOF: failure.result = read_truncated; break;
+    case JERR_OUT_OF_MEMORY:
+        failure.result = read_no_memory;
+        break;
+    case JERR_NO_BACKING_STORE:  // the cap reached: libjpeg would spill to a file it has not
+        failure.result = read_over_cap;
+        break;
+    case JERR_INPUT_EOF:
+        failure.result = read_truncated;
+        break;
     case JERR_BAD_PRECISION:
         failure.result = read_bad_precision;
         failure.precision = info->err->msg_parm.i[0];
@@ -92,7 +99,9 @@ void on_message(j_common_ptr info, int level)
         return;
     jpeg_failure& failure = failure_of(info);
     switch (info->err->msg_code) {
-    case JWRN_JPEG_EOF: failure.result = read_truncated; break;
+    case JWRN_JPEG_EOF:
+        failure.result = read_truncated;
+        break;
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_ARITH_BAD_CODE:
@@ -100,7 +109,8 @@ void on_message(j_common_ptr info, int level)
         failure.result = read_broken;
         (*info->err->format_message)(info, failure.message);
         break;
-    default: return;
+    default:
+        return;
     }
     std::longjmp(failure.jump, 1);
 }
@@ -143,6 +153,7 @@ int reading_header(jpeg_reading* reading)
     if (setjmp(reading->failure.jump))
         return reading->failure.result;
     jpeg_read_header(&reading->info, TRUE);
+    reading->multiple_scans = jpeg_has_multiple_scans(&reading->info) != 0;
     return read_ok;
 }
 
@@ -187,7 +198,8 @@ int reading_finish(jpeg_reading* reading)
     return read_ok;
 }
 
-// Frees the decompressor, also after an error; the stream stays open.
+// Frees the decompressor, also after an error (libjpeg reports no error here); the stream
+// stays open.
 void reading_close(jpeg_reading* reading)
 {
     jpeg_destroy_decompress(&reading->info);
@@ -214,7 +226,8 @@ picture_orientation exif_orientation(const jpeg_decompress_struct& info)
             entry->data != nullptr && entry->size >= 2)
             value = exif_get_short(entry->data, exif_data_get_byte_order(exif));
         exif_data_unref(exif);
-        return value >= 1 && value <= 8 ? static_cast<picture_orientation>(value) : picture_orientation::upright;
+        return value >= 1 && value <= 8 ? static_cast<picture_orientation>(value)
+                                        : picture_orientation::upright;
     }
     return picture_orientation::upright;
 }
@@ -263,8 +276,10 @@ decode_status refusal(int result, const jpeg_reading& reading)
 {
     char text[JMSG_LENGTH_MAX + 120];
     switch (result) {
-    case read_truncated: return {PICTURE_FILE_BROKEN, "Truncated: the file ends inside its picture data."};
-    case read_no_memory: return {GENERIC_MEMORY_NOT_AVAILABLE, "Not enough memory to decode it."};
+    case read_truncated:
+        return {PICTURE_FILE_BROKEN, "Truncated: the file ends inside its picture data."};
+    case read_no_memory:
+        return {GENERIC_MEMORY_NOT_AVAILABLE, "Not enough memory to decode it."};
     case read_over_cap:
         std::snprintf(text, sizeof text, "Too large: this JPEG needs more than the %ld MB allowed to decode.",
                       jpeg_memory_most / (1024 * 1024));
@@ -275,7 +290,8 @@ decode_status refusal(int result, const jpeg_reading& reading)
     case read_too_many_scans:
         std::snprintf(text, sizeof text, "Damaged: the file has more than %d scans.", scans_most);
         return {PICTURE_FILE_BROKEN, text};
-    default: break;
+    default:
+        break;
     }
     std::string message = reading.failure.message;
     while (!message.empty() && (message.back() == '.' || message.back() == ' '))
@@ -316,7 +332,8 @@ decode_status decode_opened(jpeg_reading& reading, picture_sink& sink)
     switch (info.jpeg_color_space) {
     case JCS_GRAYSCALE:
     case JCS_YCbCr:
-    case JCS_RGB: break;
+    case JCS_RGB:
+        break;
     case JCS_CMYK:
     case JCS_YCCK:  // libjpeg turns YCCK into CMYK
         space = JCS_CMYK;
@@ -328,11 +345,12 @@ decode_status decode_opened(jpeg_reading& reading, picture_sink& sink)
         return {PICTURE_FILE_BROKEN, text};
     }
     }
-    if (jpeg_has_multiple_scans(&reading.info)) {
+    if (reading.multiple_scans) {
         const unsigned long long needed = coefficient_bytes(info);
         if (needed > static_cast<unsigned long long>(jpeg_memory_most)) {
             char text[160];
-            std::snprintf(text, sizeof text, "Too large: this %s JPEG needs %llu MB to decode, more than the %ld MB allowed.",
+            std::snprintf(text, sizeof text,
+                          "Too large: this %s JPEG needs %llu MB to decode, more than the %ld MB allowed.",
                           info.progressive_mode ? "progressive" : "multi-scan",
                           (needed + 1024 * 1024 - 1) / (1024 * 1024), jpeg_memory_most / (1024 * 1024));
             return {PICTURE_FILE_BROKEN, text};
@@ -364,7 +382,8 @@ decode_status decode_opened(jpeg_reading& reading, picture_sink& sink)
     if (info.output_components != 4 || static_cast<int>(info.output_width) != header.width)
         return {PICTURE_FILE_BROKEN, "Damaged: the decoder's rows are not of the size it stated."};
     for (int y = 0; y < header.height; ++y) {
-        if (const int result = reading_row(&reading, reinterpret_cast<JSAMPLE*>(row.data())); result != read_ok)
+        if (const int result = reading_row(&reading, reinterpret_cast<JSAMPLE*>(row.data()));
+            result != read_ok)
             return refusal(result, reading);
         if (cmyk)
             cmyk_to_rgb(row.data(), header.width, info.saw_Adobe_marker != 0);

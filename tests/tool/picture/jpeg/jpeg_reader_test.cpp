@@ -3,6 +3,7 @@
 // reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -31,7 +32,8 @@ using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 decode_status decode_bytes(const std::vector<std::uint8_t>& bytes, picture_sink& sink)
 {
     file_ptr file(std::tmpfile());
-    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+    if (file == nullptr ||
+        (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()))
         return {-1, "no temporary file"};
     std::rewind(file.get());
     return jpeg_decode(file.get(), sink);
@@ -43,6 +45,7 @@ class recording_sink final : public picture_sink {
 public:
     picture_size wanted{};
     bool rows_wanted = true;
+    bool keep_pixels = true;  // false: rows are counted, not kept
     mutable int asked = 0;
     mutable int asked_width = 0;
     mutable int asked_height = 0;
@@ -65,7 +68,9 @@ public:
     {
         ++starts;
         header = h;
-        pixels.assign(static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height), rgba_pixel{});
+        if (keep_pixels)
+            pixels.assign(static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height),
+                          rgba_pixel{});
         rows_given.assign(static_cast<std::size_t>(h.height), 0);
         return {};
     }
@@ -76,7 +81,9 @@ public:
         ASSERT_GE(y, 0);
         ASSERT_LT(y, header.height);
         ++rows_given[static_cast<std::size_t>(y)];
-        std::copy(colours, colours + header.width, pixels.begin() + static_cast<std::ptrdiff_t>(y) * header.width);
+        if (keep_pixels)
+            std::copy(colours, colours + header.width,
+                      pixels.begin() + static_cast<std::ptrdiff_t>(y) * header.width);
     }
     decode_status finish() override
     {
@@ -98,12 +105,14 @@ ppm_picture read_ppm(const std::string& path)
     const std::vector<std::uint8_t> bytes = read_bytes(path);
     int maxval = 0;
     int used = 0;
-    const std::string text(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 40)));
+    const std::string text(
+        bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 40)));
     if (std::sscanf(text.c_str(), "P6 %d %d %d%n", &picture.width, &picture.height, &maxval, &used) != 3 ||
         maxval != 255)
         return {};
     picture.rgb.assign(bytes.begin() + used + 1, bytes.end());
-    if (picture.rgb.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3)
+    if (picture.rgb.size() !=
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3)
         return {};
     return picture;
 }
@@ -112,7 +121,8 @@ ppm_picture read_ppm(const std::string& path)
 // upsampling: every component may differ from Pillow's by this many levels.
 constexpr int tolerance = 3;
 
-void expect_like_ppm(const std::vector<rgba_pixel>& pixels, int width, int height, const std::string& ppm_path)
+void expect_like_ppm(const std::vector<rgba_pixel>& pixels, int width, int height,
+                     const std::string& ppm_path)
 {
     const ppm_picture expected = read_ppm(ppm_path);
     ASSERT_GT(expected.width, 0) << ppm_path;
@@ -173,14 +183,55 @@ TEST_P(jpeg_fixture_test, decodes_like_pillow)
     expect_like_ppm(picture.rgba, picture.width, picture.height, jpeg_fixture(std::string(c.name) + ".ppm"));
 }
 
-INSTANTIATE_TEST_SUITE_P(kinds, jpeg_fixture_test,
-                         ::testing::Values(fixture_case{"pillow_rgb", picture_orientation::upright, false},
-                                           fixture_case{"magick_progressive", picture_orientation::upright, false},
-                                           fixture_case{"pillow_grey", picture_orientation::upright, true},
-                                           fixture_case{"pillow_cmyk", picture_orientation::upright, false},
-                                           fixture_case{"magick_cmyk", picture_orientation::upright, false},
-                                           fixture_case{"pillow_exif6", picture_orientation::turned_right, false},
-                                           fixture_case{"pillow_exif3_be", picture_orientation::upside_down, false}));
+INSTANTIATE_TEST_SUITE_P(
+    kinds, jpeg_fixture_test,
+    ::testing::Values(fixture_case{"pillow_rgb", picture_orientation::upright, false},
+                      fixture_case{"magick_progressive", picture_orientation::upright, false},
+                      fixture_case{"pillow_grey", picture_orientation::upright, true},
+                      fixture_case{"pillow_cmyk", picture_orientation::upright, false},
+                      fixture_case{"magick_cmyk", picture_orientation::upright, false},
+                      fixture_case{"pillow_exif6_ii", picture_orientation::turned_right, false},
+                      fixture_case{"pillow_exif3_mm", picture_orientation::upside_down, false}));
+
+struct orientation_case {
+    const char* what;
+    std::ptrdiff_t at;  // where to write from the orientation entry (tag, type, count, value)
+    std::vector<std::uint8_t> bytes;
+    picture_orientation orientation;
+};
+
+void PrintTo(const orientation_case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class jpeg_orientation_test : public ::testing::TestWithParam<orientation_case> {};
+
+// The orientation entry of pillow_exif6_ii.jpg (little-endian) changed: values beyond 1 ... 8,
+// another type than SHORT and a damaged TIFF header read as upright, and the file still decodes.
+TEST_P(jpeg_orientation_test, reads_only_a_valid_orientation)
+{
+    const orientation_case& c = GetParam();
+    std::vector<std::uint8_t> bytes = read_bytes(jpeg_fixture("pillow_exif6_ii.jpg"));
+    const std::uint8_t entry[] = {0x12, 0x01, 0x03, 0x00};  // tag 274, type 3 (SHORT)
+    const auto found = std::search(bytes.begin(), bytes.end(), std::begin(entry), std::end(entry));
+    ASSERT_NE(found, bytes.end());
+    std::copy(c.bytes.begin(), c.bytes.end(), found + c.at);
+    recording_sink sink;
+    const decode_status status = decode_bytes(bytes, sink);
+    ASSERT_TRUE(status.ok()) << status.reason;
+    EXPECT_EQ(sink.header.orientation, c.orientation);
+    EXPECT_EQ(sink.finishes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    entries, jpeg_orientation_test,
+    ::testing::Values(orientation_case{"8", 8, {8, 0}, picture_orientation::turned_left},
+                      orientation_case{"9", 8, {9, 0}, picture_orientation::upright},
+                      orientation_case{"0", 8, {0, 0}, picture_orientation::upright},
+                      orientation_case{"262 (6 in the high byte)", 8, {6, 1}, picture_orientation::upright},
+                      orientation_case{"type LONG", 2, {4, 0}, picture_orientation::upright},
+                      orientation_case{"byte order damaged", -10, {'X', 'X'}, picture_orientation::upright}));
 
 // The bytes of a fixture with its frame header (SOF0 or SOF2) changed: the sample precision,
 // or the height and width.
@@ -232,7 +283,8 @@ TEST_P(jpeg_scale_test, chooses_the_largest_reduction_that_holds_the_wanted_size
 INSTANTIATE_TEST_SUITE_P(sizes, jpeg_scale_test,
                          ::testing::Values(scale_case{{100, 60}, 200, 150}, scale_case{{200, 150}, 200, 150},
                                            scale_case{{201, 10}, 400, 300}, scale_case{{10, 301}, 800, 600},
-                                           scale_case{{800, 600}, 800, 600}, scale_case{{1000, 1}, 1600, 1200},
+                                           scale_case{{800, 600}, 800, 600},
+                                           scale_case{{1000, 1}, 1600, 1200},
                                            scale_case{{0, 0}, 1600, 1200}));
 
 // Decoded at 1/8, the 400 x 300 scene gives the 50 x 38 rows Pillow's draft mode gives.
@@ -319,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"progressive cut in its scans", cut("magick_progressive.jpg", 600), PICTURE_FILE_BROKEN,
                      truncated},
         refusal_case{"cut in its tables", cut("pillow_rgb.jpg", 100), PICTURE_FILE_BROKEN, truncated},
-        refusal_case{"CMYK without its last bytes", cut("pillow_cmyk.jpg", 810), PICTURE_FILE_BROKEN, truncated},
+        refusal_case{"CMYK without its last bytes", cut("pillow_cmyk.jpg", 810), PICTURE_FILE_BROKEN,
+                     truncated},
         refusal_case{"baseline cut in its rows, then ended", cut_and_ended("pillow_rgb.jpg", 700),
                      PICTURE_FILE_BROKEN, premature_end},
         refusal_case{"empty", {}, PICTURE_FILE_BROKEN, "Damaged: Empty input file."},
@@ -332,20 +385,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "Damaged: Empty JPEG image (DNL not supported)."},
         refusal_case{"12-bit samples", with_frame("pillow_rgb.jpg", 24, 16, 12), PICTURE_FILE_BROKEN,
                      "A JPEG kind not read: 12-bit samples."},
-        refusal_case{"60000 x 60000 beyond the budget", with_frame("pillow_rgb.jpg", 60000, 60000),
-                     PICTURE_FILE_BROKEN,
-                     "The picture is 60000 x 60000 pixels, more than the 30000 x 30000 and 400 megapixels read."},
+        refusal_case{
+            "60000 x 60000 beyond the budget", with_frame("pillow_rgb.jpg", 60000, 60000),
+            PICTURE_FILE_BROKEN,
+            "The picture is 60000 x 60000 pixels, more than the 30000 x 30000 and 400 megapixels read."},
         // 20000 x 15000 at 4:2:0: 2500 x 1875 luma blocks and twice 1250 x 938 chroma blocks of
         // 128 bytes, 859 MB.
-        refusal_case{"progressive beyond the memory cap", with_frame("magick_progressive.jpg", 20000, 15000),
-                     PICTURE_FILE_BROKEN,
-                     "Too large: this progressive JPEG needs 859 MB to decode, more than the 256 MB allowed."}));
+        refusal_case{
+            "progressive beyond the memory cap", with_frame("magick_progressive.jpg", 20000, 15000),
+            PICTURE_FILE_BROKEN,
+            "Too large: this progressive JPEG needs 859 MB to decode, more than the 256 MB allowed."}));
 
 // The refusals that come before decoding leave the sink unstarted.
 TEST(jpeg_reader, budget_and_memory_refusals_come_before_the_sink_starts)
 {
-    for (const auto& bytes : {with_frame("pillow_rgb.jpg", 60000, 60000),
-                              with_frame("magick_progressive.jpg", 20000, 15000)}) {
+    for (const auto& bytes :
+         {with_frame("pillow_rgb.jpg", 60000, 60000), with_frame("magick_progressive.jpg", 20000, 15000)}) {
         recording_sink sink;
         EXPECT_FALSE(decode_bytes(bytes, sink).ok());
         EXPECT_EQ(sink.starts, 0);
@@ -362,6 +417,64 @@ TEST(jpeg_reader, progressive_scans_that_end_early_are_refused_before_the_rows)
     EXPECT_EQ(status.code, PICTURE_FILE_BROKEN);
     EXPECT_EQ(status.reason, premature_end);
     EXPECT_EQ(sink.rows_given, std::vector<int>(3000, 0));
+}
+
+// Coefficients that fit the cap by about 1 MB (10000 x 8912 at 4:2:0: 6 blocks of 128 bytes
+// for each 16 x 16 pixels, 267360000 bytes): the file is read until its scans end early. With
+// twenty 60000-byte APP1 segments beside them, which libjpeg keeps, the memory manager's cap is
+// reached when the decoder starts.
+TEST(jpeg_reader, memory_cap_reached_beside_the_coefficients_is_refused)
+{
+    std::vector<std::uint8_t> bytes = with_frame("magick_progressive.jpg", 10000, 8912);
+    recording_sink fits;
+    fits.keep_pixels = false;
+    EXPECT_EQ(decode_bytes(bytes, fits).reason, premature_end);
+
+    std::vector<std::uint8_t> segment = {0xff, 0xe1, 60002 >> 8, 60002 & 0xff};
+    segment.resize(4 + 60000, 'x');
+    for (int i = 0; i < 20; ++i)
+        bytes.insert(bytes.begin() + 2, segment.begin(), segment.end());
+    recording_sink sink;
+    sink.keep_pixels = false;
+    const decode_status status = decode_bytes(bytes, sink);
+    EXPECT_EQ(status.code, PICTURE_FILE_BROKEN);
+    EXPECT_EQ(status.reason, "Too large: this JPEG needs more than the 256 MB allowed to decode.");
+    EXPECT_EQ(sink.starts, 1);
+    EXPECT_EQ(sink.rows_given, std::vector<int>(8912, 0));
+}
+
+// The progressive fixture with its first scan (the DC coefficients, which decode the same
+// whatever came before) given copies times more, before the end marker.
+std::vector<std::uint8_t> with_many_scans(int copies)
+{
+    std::vector<std::uint8_t> bytes = read_bytes(jpeg_fixture("magick_progressive.jpg"));
+    std::size_t first = 0;  // the first start-of-scan marker
+    while (first + 1 < bytes.size() && !(bytes[first] == 0xff && bytes[first + 1] == 0xda))
+        ++first;
+    std::size_t end = first + 2;  // the next marker: FF not followed by 00 (a stuffed byte)
+    while (end + 1 < bytes.size() && !(bytes[end] == 0xff && bytes[end + 1] != 0))
+        ++end;
+    const std::vector<std::uint8_t> scan(bytes.begin() + static_cast<std::ptrdiff_t>(first),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<std::uint8_t> many(bytes.begin(), bytes.end() - 2);
+    for (int i = 0; i < copies; ++i)
+        many.insert(many.end(), scan.begin(), scan.end());
+    many.insert(many.end(), {0xff, 0xd9});
+    return many;
+}
+
+// Past 500 scans a file is refused; the same scans a few times more decode.
+TEST(jpeg_reader, more_than_500_scans_are_refused)
+{
+    recording_sink sink;
+    const decode_status status = decode_bytes(with_many_scans(500), sink);
+    EXPECT_EQ(status.code, PICTURE_FILE_BROKEN);
+    EXPECT_EQ(status.reason, "Damaged: the file has more than 500 scans.");
+    EXPECT_EQ(sink.finishes, 0);
+    recording_sink few;
+    const decode_status decoded = decode_bytes(with_many_scans(3), few);
+    EXPECT_TRUE(decoded.ok()) << decoded.reason;
+    EXPECT_EQ(few.finishes, 1);
 }
 
 TEST(jpeg_reader, signature_is_ff_d8_ff)
