@@ -54,10 +54,10 @@ decode_status read_file(std::FILE* file, std::vector<std::uint8_t>& data)
             data.resize(had + step_bytes);
             const std::size_t got = std::fread(data.data() + had, 1, step_bytes, file);
             data.resize(had + got);
-            if (got < step_bytes)
-                break;
             if (data.size() > webp_file_most)
                 return {PICTURE_FILE_BROKEN, "The file is larger than the 64 MB read."};
+            if (got < step_bytes)
+                break;
         }
     } catch (const std::bad_alloc&) {
         return {GENERIC_MEMORY_NOT_AVAILABLE, no_memory};
