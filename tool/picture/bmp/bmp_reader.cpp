@@ -274,7 +274,7 @@ decode_status rle_rows(std::FILE* file, const bmp_layout& layout, const picture_
                 return read;
             bytes = stretch;
         } else if (rle4) {
-            // An encoded run of alternating nibbles: the byte twice.
+            // An encoded run alternates the two nibbles of its byte, high first.
             std::memset(stretch, code[1], sizeof stretch);
             bytes = stretch;
         } else {
