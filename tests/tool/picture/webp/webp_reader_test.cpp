@@ -188,6 +188,7 @@ const char* const invalid = "Damaged: the bitstream is invalid.";
 
 // Offsets: a simple file is RIFF (12 bytes), then the chunk "VP8 " or "VP8L" and its size (8);
 // VP8 data begins with 3 bytes of frame tag and the start code 9d 01 2a, VP8L data with 0x2f.
+// The animation: VP8X (18 bytes), ANIM (14), ANMF (8 and 16 of frame header), then VP8L (8).
 INSTANTIATE_TEST_SUITE_P(
     fixtures, webp_broken_test,
     testing::Values(broken_case{"pillow_lossy.webp", 150, 0, truncated},
@@ -197,7 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                     broken_case{"pillow_lossy.webp", 16, 0, truncated},
                     broken_case{"pillow_lossy.webp", 0, 24, invalid},
                     broken_case{"pillow_lossless.webp", 0, 20, invalid},
-                    broken_case{"pillow_lossy.webp", 0, 8, "Damaged: the file does not begin with a WebP header."}));
+                    broken_case{"pillow_lossy.webp", 0, 8, "Damaged: the file does not begin with a WebP header."},
+                    // The animation: the first frame's VP8L signature (76), a byte inside its data (90).
+                    broken_case{"pillow_anim.webp", 0, 76, "Damaged: the animation's chunks are invalid."},
+                    broken_case{"pillow_anim.webp", 0, 90,
+                                "Damaged: the first frame of the animation could not be decoded."}));
 
 TEST(webp_reader, refuses_an_empty_file)
 {
