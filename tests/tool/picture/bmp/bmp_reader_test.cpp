@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/tool/picture/decoded/decoded_fixture.h"
 #include "tests/tool/picture/decoded/recording_sink.h"
 #include "tool/core/error_codes.h"
 #include "tool/picture/bmp/bmp_reader.h"
+#include "tool/picture/decoded/decoded_picture_sink.h"
 
 namespace {
 
@@ -435,6 +437,30 @@ TEST(bmp_reader, signature)
     bytes[0] = 'b';
     EXPECT_FALSE(bmp_signature(bytes.data(), bytes.size()));
     EXPECT_FALSE(bmp_signature(nullptr, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Through the sink that keeps a whole picture: an indexed BMP keeps its indices and its exact
+// colour table; a truecolour one its colours.
+TEST(bmp_reader, into_a_decoded_picture)
+{
+    decoded_picture indexed;
+    decoded_picture_sink indexed_sink(indexed);
+    ASSERT_TRUE(decode_bytes(bmp_decode, read_bytes(bmp_fixture("magick_bmp3_4.bmp")), indexed_sink).ok());
+    ASSERT_EQ(indexed.rows, 7);
+    EXPECT_EQ(indexed.pixels, read_bytes(bmp_fixture("magick_bmp3_4.idx")));
+    const std::vector<std::uint8_t> rgba = read_bytes(bmp_fixture("magick_bmp3_4.rgba"));
+    for (std::size_t i = 0; i < indexed.pixels.size(); ++i)
+        ASSERT_EQ(indexed.exact_palette[indexed.pixels[i]],
+                  (rgba_pixel{rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]}));
+
+    decoded_picture colours;
+    decoded_picture_sink colour_sink(colours);
+    ASSERT_TRUE(decode_bytes(bmp_decode, read_bytes(bmp_fixture("topdown_v5_32_alpha.bmp")), colour_sink).ok());
+    EXPECT_EQ(rgba_bytes(colours), read_bytes(bmp_fixture("topdown_v5_32_alpha.rgba")));
 }
 
 }  // namespace
