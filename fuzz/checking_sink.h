@@ -49,8 +49,9 @@ public:
         }
         if (header.indexed)
             check(header.palette_entries >= 1 && header.palette_entries <= 256);
-        // Bigger pictures cost time without reaching more code.
-        if (static_cast<std::int64_t>(header.width) * header.height > (std::int64_t{1} << 22))
+        // Pictures above 2^18 pixels cost time without reaching more code (a few bytes can claim
+        // 16383 x 16383): refused, as a sink refuses what it cannot hold.
+        if (static_cast<std::int64_t>(header.width) * header.height > (std::int64_t{1} << 18))
             return {GENERIC_MEMORY_NOT_AVAILABLE, "Too large for the harness."};
         rows_.assign(static_cast<std::size_t>(header.height), 0);
         return {};
