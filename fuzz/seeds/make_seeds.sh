@@ -11,7 +11,7 @@ gif=$root/tests/fixtures/gif
 jpeg=$root/tests/fixtures/jpeg
 rm -rf -- */
 mkdir -p font_fuzz key_file_fuzz key_file_incremental_fuzz mem_pic_fuzz options_fuzz \
-  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz gif_fuzz jpeg_fuzz
+  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz gif_fuzz jpeg_fuzz bmp_fuzz webp_fuzz
 
 # behind DIR NAME BYTE FILE: the file behind one option byte (given as an octal escape).
 behind() { { printf "$3"; cat "$4"; } >"$1/$2"; }
@@ -45,6 +45,21 @@ cp $jpeg/pillow_rgb.jpg $jpeg/magick_progressive.jpg $jpeg/pillow_grey.jpg $jpeg
   $jpeg/magick_cmyk.jpg $jpeg/pillow_exif6_ii.jpg $jpeg/pillow_exif3_mm.jpg $jpeg/scene400.jpg jpeg_fuzz/
 
 cp $root/data/tool.dat/default.fnt font_fuzz/
+
+# BMP: each header (core, Windows 3, V4, V5), depth and compression of the fixtures, a
+# top-down file, and an RLE4 stream (runs, an absolute stretch, a delta, end of bitmap) behind
+# a 6 x 3 header with a table of 4 entries.
+bmp=$root/tests/fixtures/bmp
+cp $bmp/magick_bmp2_24.bmp $bmp/magick_bmp2_8.bmp $bmp/magick_bmp3_1.bmp $bmp/magick_bmp3_4.bmp \
+  $bmp/magick_bmp3_rle8.bmp $bmp/magick_v5_32_alpha.bmp $bmp/magick_v5_565.bmp $bmp/bmp3_565_masks.bmp \
+  $bmp/plain_555.bmp $bmp/pillow_32.bmp $bmp/topdown_bmp3_8.bmp $bmp/v4_32_alpha.bmp bmp_fuzz/
+{ printf 'BM\0\0\0\0\0\0\0\0\106\0\0\0\050\0\0\0\006\0\0\0\003\0\0\0\001\0\004\0\002\0\0\0'
+  printf '\0\0\0\0\0\0\0\0\0\0\0\0\004\0\0\0\0\0\0\0'
+  printf '\0\0\0\0\377\0\0\0\0\377\0\0\0\0\377\0'
+  printf '\004\022\000\003\064\120\000\000\000\002\002\001\003\360\000\001'; } >bmp_fuzz/rle4
+
+# WebP: lossy, lossless, with alpha, an animation and the smooth picture the scaler shrinks.
+cp $root/tests/fixtures/webp/*.webp webp_fuzz/
 
 # Key files: the shipped tool.ini with the start-up table (bit 3 clear) and the table of every
 # value type (bit 3 set), warnings formatted at levels 0 and 3, texts copied or not.

@@ -103,17 +103,20 @@ bool make_channel(std::uint32_t mask, channel& c)
     return c.bits == 32 || (value >> c.bits) == 0;
 }
 
-// The component in 8 bits: round(v * 255 / (2^n - 1)) for n < 8 bits, the high 8 bits beyond;
-// absent (no mask) when the channel has no bits.
+// The component in 8 bits: one of n < 8 bits has its bits repeated to fill 8 (5 bits:
+// v << 3 | v >> 2, as ImageMagick expands them); one of more keeps its high 8 bits; absent
+// (no mask) when the channel has no bits.
 std::uint8_t component(std::uint32_t pixel, const channel& c, std::uint8_t absent)
 {
     if (c.bits == 0)
         return absent;
-    const std::uint64_t v = (pixel & c.mask) >> c.shift;
+    const std::uint32_t v = (pixel & c.mask) >> c.shift;
     if (c.bits >= 8)
         return static_cast<std::uint8_t>(v >> (c.bits - 8));
-    const std::uint64_t most = (std::uint64_t{1} << c.bits) - 1;
-    return static_cast<std::uint8_t>((v * 255 + most / 2) / most);
+    std::uint32_t out = 0;
+    for (int at = 8 - c.bits; at > -c.bits; at -= c.bits)
+        out |= at >= 0 ? v << at : v >> -at;
+    return static_cast<std::uint8_t>(out);
 }
 
 // What the headers say of the picture and its rows.
@@ -271,7 +274,7 @@ decode_status rle_rows(std::FILE* file, const bmp_layout& layout, const picture_
                 return read;
             bytes = stretch;
         } else if (rle4) {
-            // An encoded run of alternating nibbles: the byte twice.
+            // An encoded run alternates the two nibbles of its byte, high first.
             std::memset(stretch, code[1], sizeof stretch);
             bytes = stretch;
         } else {
@@ -357,6 +360,8 @@ decode_status read_headers(std::FILE* file, bmp_layout& layout, picture_header& 
                 masks[3] = le32(info + 52);
         } else {
             const std::size_t count = layout.compression == bi_alphabitfields ? 4 : 3;
+            if (data_offset < consumed + 4 * count)
+                return broken("Damaged: the picture data begins inside the headers.");
             std::uint8_t bytes[16];
             if (decode_status read = read_exact(file, bytes, 4 * count, truncated_header); !read.ok())
                 return read;

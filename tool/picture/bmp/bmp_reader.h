@@ -11,8 +11,8 @@
 // - 16 bits: 5-5-5 without masks, the file's masks with BI_BITFIELDS (5-6-5 and others);
 //   24 bits; 32 bits: blue, green, red and a fourth byte that is ignored (alpha 255) without
 //   masks, as Windows defines BI_RGB; with BI_BITFIELDS the masks, alpha only from an alpha mask
-//   (V3, V4, V5 headers and BI_ALPHABITFIELDS). A component of n bits becomes 8 bits as
-//   round(v * 255 / (2^n - 1)); one of more than 8 bits keeps its high 8.
+//   (V3, V4, V5 headers and BI_ALPHABITFIELDS). A component of n < 8 bits has its bits
+//   repeated to fill 8 (as ImageMagick expands them); one of more than 8 bits keeps its high 8.
 // - Bottom-up (positive height) and top-down (negative height) files give the same picture;
 //   uncompressed rows are read and handed out one at a time, in file order.
 // - BI_RLE8 and BI_RLE4 are decoded into a whole picture of indices (bottom-up files need it):

@@ -54,10 +54,10 @@ decode_status read_file(std::FILE* file, std::vector<std::uint8_t>& data)
             data.resize(had + step_bytes);
             const std::size_t got = std::fread(data.data() + had, 1, step_bytes, file);
             data.resize(had + got);
-            if (got < step_bytes)
-                break;
             if (data.size() > webp_file_most)
                 return {PICTURE_FILE_BROKEN, "The file is larger than the 64 MB read."};
+            if (got < step_bytes)
+                break;
         }
     } catch (const std::bad_alloc&) {
         return {GENERIC_MEMORY_NOT_AVAILABLE, no_memory};
@@ -67,12 +67,11 @@ decode_status read_file(std::FILE* file, std::vector<std::uint8_t>& data)
     return {};
 }
 
-// Hands rows first ... last - 1 of an RGBA buffer to the sink.
-void put_rows(picture_sink& sink, const std::uint8_t* rgba, int width, int first, int last)
+// Hands rows first ... last - 1 of a picture of width pixels a row to the sink.
+void put_rows(picture_sink& sink, const std::vector<rgba_pixel>& pixels, int width, int first, int last)
 {
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
     for (int y = first; y < last; ++y)
-        sink.put_colours(y, reinterpret_cast<const rgba_pixel*>(rgba + static_cast<std::size_t>(y) * stride));
+        sink.put_colours(y, pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
 }
 
 // The first frame of an animation, composed on its canvas of width x height.
@@ -101,7 +100,18 @@ decode_status decode_animation(const std::vector<std::uint8_t>& data, const pict
     int timestamp = 0;
     if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) || canvas == nullptr)
         return {PICTURE_FILE_BROKEN, "Damaged: the first frame of the animation could not be decoded."};
-    put_rows(sink, canvas, header.width, 0, header.height);
+    // The canvas is libwebp's: its rows are copied out one at a time.
+    std::vector<rgba_pixel> row;
+    try {
+        row.resize(static_cast<std::size_t>(header.width));
+    } catch (const std::bad_alloc&) {
+        return {GENERIC_MEMORY_NOT_AVAILABLE, no_memory};
+    }
+    const std::size_t stride = row.size() * sizeof(rgba_pixel);
+    for (int y = 0; y < header.height; ++y) {
+        std::memcpy(row.data(), canvas + static_cast<std::size_t>(y) * stride, stride);
+        sink.put_colours(y, row.data());
+    }
     return {};
 }
 
@@ -116,18 +126,18 @@ decode_status decode_still(const std::vector<std::uint8_t>& data, const picture_
         config.options.scaled_width = header.width;
         config.options.scaled_height = header.height;
     }
-    const std::size_t stride = static_cast<std::size_t>(header.width) * 4;
-    std::vector<std::uint8_t> rgba;
+    // libwebp writes red, green, blue and alpha bytes straight into the pixels.
+    std::vector<rgba_pixel> pixels;
     try {
-        rgba.resize(stride * static_cast<std::size_t>(header.height));
+        pixels.resize(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height));
     } catch (const std::bad_alloc&) {
         return {GENERIC_MEMORY_NOT_AVAILABLE, no_memory};
     }
     config.output.colorspace = MODE_RGBA;
     config.output.is_external_memory = 1;
-    config.output.u.RGBA.rgba = rgba.data();
-    config.output.u.RGBA.stride = static_cast<int>(stride);
-    config.output.u.RGBA.size = rgba.size();
+    config.output.u.RGBA.rgba = reinterpret_cast<std::uint8_t*>(pixels.data());
+    config.output.u.RGBA.stride = header.width * static_cast<int>(sizeof(rgba_pixel));
+    config.output.u.RGBA.size = pixels.size() * sizeof(rgba_pixel);
     const std::unique_ptr<WebPIDecoder, idecoder_deleter> decoder{WebPIDecode(nullptr, 0, &config)};
     if (!decoder)
         return {GENERIC_MEMORY_NOT_AVAILABLE, no_memory};
@@ -144,7 +154,7 @@ decode_status decode_still(const std::vector<std::uint8_t>& data, const picture_
             WebPIDecGetRGB(decoder.get(), &done, &width, &height, &row_stride) != nullptr && done > given &&
             width == header.width && height == header.height) {
             done = std::min(done, header.height);
-            put_rows(sink, rgba.data(), header.width, given, done);
+            put_rows(sink, pixels, header.width, given, done);
             given = done;
         }
     }
