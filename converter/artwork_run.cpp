@@ -9,7 +9,6 @@
 
 #include "artwork/artwork_stage.h"
 #include "artwork/console_colour.h"
-#include "tool/picture/decoded/decoded_picture.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
 
@@ -81,18 +80,6 @@ artwork_options stage_options(const convert_options_record& options)
     return stage;
 }
 
-// Palette entry index of picture: the mean colour of the pixels decided as index, in 6 bits.
-void mean_entry(const artwork_result& result, std::uint8_t index, std::uint8_t* entry)
-{
-    std::vector<rgba_pixel> pixels;
-    for (std::size_t i = 0; i < result.indices.size(); ++i)
-        if (result.indices[i] == index)
-            pixels.push_back(result.colours.pixels[i]);
-    const rgb_colour mean = mean_colour(pixels).value_or(rgb_colour{});
-    entry[0] = static_cast<std::uint8_t>(mean.r >> 2);
-    entry[1] = static_cast<std::uint8_t>(mean.g >> 2);
-    entry[2] = static_cast<std::uint8_t>(mean.b >> 2);
-}
 
 }  // namespace
 
@@ -127,15 +114,6 @@ artwork_run_result run_artwork(const convert_options_record& options, loaded_pic
             std::fflush(stdout);
         }
 
-        decoded_picture decided;
-        if (decoded_picture_start(decided, result.width, result.height) != NO_ERROR || decided.rows != result.height)
-            return run;
-        decided.pixels = result.indices;
-        mean_entry(result, 0, decided.palette);
-        mean_entry(result, 1, decided.palette + 3);
-        if (decoded_picture_put(decided, 0, 0) != NO_ERROR)
-            return run;
-
         run.width = result.width;
         run.height = result.height;
         run.background = std::move(result.background);
@@ -149,14 +127,8 @@ artwork_run_result run_artwork(const convert_options_record& options, loaded_pic
     return run;
 }
 
-void warn_on_set_share(int width, int rows, int background, const std::string& what_is_background)
+void print_set_share_warning(const set_share& share, const std::string& what_is_background)
 {
-    set_share share;
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < width; ++x)
-            share.set += (screen_driver.get_pixel(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)) &
-                          0xFF) != background;
-    share.total = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows > 0 ? rows : 0);
     const std::string warning = set_share_warning(share, what_is_background);
     if (!warning.empty()) {
         std::printf("\n%s", warning.c_str());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "artwork/artwork_stage.h"
 #include "artwork/rgba_picture.h"
 #include "converter/options.h"
 #include "converter/picture_load.h"
@@ -27,14 +28,12 @@ struct artwork_run_result {
 };
 
 // Runs the stage on the loaded picture: its fitted picture, its kept colours, or for a picture
-// of indices the width x height pixels on the screen in their exact colours. Prints the stage's notices
-// and the fitted size (not with -q), and puts the result on the screen at (0, 0): index 0
-// background, 1 set, palette entry 0 the mean source colour of the background pixels and entry 1
-// that of the set pixels (black where there are none).
+// of indices the width x height pixels on the screen in their exact colours. Prints the stage's
+// notices and the fitted size (not with -q). The result's indices (0 background, 1 set) are
+// the picture from here on; a picture fitted into fewer columns is centred in the fit width.
 artwork_run_result run_artwork(const convert_options_record& options, loaded_picture& loaded, int width,
                                int height);
 
-// The warning line on a picture whose set pixels (index other than background, over width x
-// rows on the screen) are under 2 % or over 90 %, printed when there is one; what_is_background
-// names the background chosen.
-void warn_on_set_share(int width, int rows, int background, const std::string& what_is_background);
+// The warning line on a picture whose set pixels are under 2 % or over 90 %, printed when
+// there is one; what_is_background names the background chosen.
+void print_set_share_warning(const set_share& share, const std::string& what_is_background);

@@ -1,6 +1,7 @@
 // The conversion run: command line, toolkit start, picture load, encoding, output.
 #include "converter/conversion_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -68,14 +69,23 @@ int stop_late(run_stop stop, value_types... values)
     return stop_late_then(stop, std::string(), values...);
 }
 
-}  // namespace
+// What the start gives the load: the options, or the status the run ended with.
+struct run_start {
+    int status = -1;  // -1: go on; otherwise the exit status
+    parsed_options parsed;
+    const char* infile = nullptr;
+    const char* outfile = nullptr;
+};
 
-int tarnov_main(int argc, char** argv)
+// The command line: --version, the echo, the usage, the file names and the options.
+run_start start_run(int argc, char** argv)
 {
+    run_start start;
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("tarnov %s\n", TARNOV_VERSION);
         std::fflush(stdout);
-        return exit_status_value(run_stop::converted);
+        start.status = exit_status_value(run_stop::converted);
+        return start;
     }
     // -q leaves out every line but errors and warnings, the echo of the command line first.
     if (argc <= 3 || !quiet_requested(argv)) {
@@ -85,24 +95,45 @@ int tarnov_main(int argc, char** argv)
         std::printf("\n");
         std::fflush(stdout);
     }
-
     if (argc < 3) {
         print_usage();
-        return exit_status_value(run_stop::usage_shown);
+        start.status = exit_status_value(run_stop::usage_shown);
+        return start;
     }
-    const char* infile = argv[1];
-    const char* outfile = argv[2];
-    if (same_file(infile, outfile))
-        return report_stop(run_stop::same_files, infile, outfile);
-
-    const parsed_options parsed = parse_options(argv);
-    if (parsed.status != 0)
-        return parsed.status;
-    const convert_options_record& options = parsed.options;
+    start.infile = argv[1];
+    start.outfile = argv[2];
+    if (same_file(start.infile, start.outfile)) {
+        start.status = report_stop(run_stop::same_files, start.infile, start.outfile);
+        return start;
+    }
+    start.parsed = parse_options(argv);
+    if (start.parsed.status != 0) {
+        start.status = start.parsed.status;
+        return start;
+    }
+    const convert_options_record& options = start.parsed.options;
     const char* preview = options.preview_file.c_str();
-    if (!options.preview_file.empty() && (same_file(preview, infile) || same_file(preview, outfile)))
-        return report_stop(run_stop::preview_name_taken, preview);
+    if (!options.preview_file.empty() && (same_file(preview, start.infile) || same_file(preview, start.outfile)))
+        start.status = report_stop(run_stop::preview_name_taken, preview);
+    return start;
+}
 
+// What the load gives the conversion: the picture (on the screen, or decided by the stage) and
+// its frames.
+struct run_load {
+    int status = -1;  // -1: go on; otherwise the exit status
+    loaded_picture loaded;
+    bool staged = false;
+    artwork_run_result stage;
+    int width = 0;
+    int height = 0;
+    int frames = 0;  // 0: one picture; else the frames the rows are cut into
+};
+
+// The toolkit's start, the picture's load, its size checks, the artwork stage and the frames.
+run_load load_run(const convert_options_record& options, const char* infile)
+{
+    run_load run;
     diagnostics.quiet = options.quiet;
     tool_log_init();
     tool_init();
@@ -125,9 +156,12 @@ int tarnov_main(int argc, char** argv)
     request.box_rows = options.fit_rows == FIT_ROWS_FRAME
                            ? frame_picture_lines(request.console) / options.scanlines_per_row
                            : options.fit_rows;
-    loaded_picture loaded;
-    if (picture_load(infile, request, loaded) != 0)
-        return stop_late_then(run_stop::picture_not_loaded, loaded.reason, infile);
+    request.frame_rows = options.frame_rows;
+    loaded_picture& loaded = run.loaded;
+    if (picture_load(infile, request, loaded) != 0) {
+        run.status = stop_late_then(run_stop::picture_not_loaded, loaded.reason, infile);
+        return run;
+    }
     int width = loaded.width;
     int height = loaded.height;
 
@@ -136,30 +170,66 @@ int tarnov_main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    if ((width != 20 && width != 40) && options.fit_width == 0)
-        return stop_late_then(run_stop::wrong_width, wrong_width_hint, width);
-    if (height > max_picture_height && !loaded.fitted)
-        return stop_late(run_stop::too_tall, height);
+    if ((width != 20 && width != 40) && options.fit_width == 0) {
+        run.status = stop_late_then(run_stop::wrong_width, wrong_width_hint, width);
+        return run;
+    }
+    if (height > max_picture_height && !loaded.fitted) {
+        run.status = stop_late(run_stop::too_tall, height);
+        return run;
+    }
+    // Frames: -f# cuts the rows (an animated GIF's stacked frames as well); an animated GIF
+    // without -f gives its own; a fit of frames gives them fitted.
+    const int source_rows = loaded.frames > 0 && options.frame_rows == 0 ? loaded.frames * loaded.frame_rows : height;
+    if (loaded.frames_not_dividing ||
+        (options.frame_rows > 0 && !loaded.fitted && source_rows % options.frame_rows != 0)) {
+        run.status = stop_late(run_stop::frames_not_dividing, source_rows, options.frame_rows);
+        return run;
+    }
+    if (loaded.fitted)
+        run.frames = loaded.frames;
+    else if (options.frame_rows > 0)
+        run.frames = source_rows / options.frame_rows;
+    else
+        run.frames = loaded.frames;
 
-    // The artwork stage puts its indexed picture, background 0, where the loaded one was.
-    // Pictures through it keep their fitted source colours (stage.colours) for the colour tables.
-    artwork_run_result stage;
-    const bool staged = artwork_stage_wanted(options, loaded);
-    if (staged) {
-        stage = run_artwork(options, loaded, width, height);
-        if (stage.how != artwork_run_result::outcome::done)
-            return stop_late(run_stop::out_of_memory, width * height * 4);
-        width = stage.width;
-        height = stage.height;
+    // The artwork stage decides every pixel, background 0, once for all frames (one level, one
+    // reading of the side); its indices and fitted source colours go to the conversion.
+    run.staged = artwork_stage_wanted(options, loaded);
+    if (run.staged) {
+        run.stage = run_artwork(options, loaded, width, height);
+        if (run.stage.how != artwork_run_result::outcome::done) {
+            run.status = stop_late(run_stop::out_of_memory, width * height * 4);
+            return run;
+        }
+        width = run.stage.width;
+        height = run.stage.height;
         loaded.kept = false;
     }
-    // Where the index is not the artist's choice, a nearly empty or full picture gets a warning.
-    if (staged)
-        warn_on_set_share(width, height, options.background, stage.background);
-    else if (loaded.kept)
-        warn_on_set_share(width, height, options.background,
-                          options.background == 0 ? "index 0, the border's most frequent colour"
-                                                  : "index " + std::to_string(options.background));
+    run.width = width;
+    run.height = height;
+    return run;
+}
+
+// The row y of the picture: from the stage's decisions, or from the screen.
+picture_row picture_row_at(const run_load& load, int y, int count)
+{
+    if (!load.staged)
+        return read_picture_row(screen_driver.get_pixel, y, count);
+    picture_row row;
+    row.count = std::clamp(count, 0, std::min(max_row_pixels, load.width));
+    const std::uint8_t* decided = load.stage.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(load.width);
+    std::copy(decided, decided + row.count, row.pixels.begin());
+    return row;
+}
+
+// The conversion: one pass over the rows for the encoder, the colour tables, the comments and
+// the set share; then the source, the long-table warning and the preview.
+int convert_run(const convert_options_record& options, const char* outfile, run_load& load)
+{
+    const int width = load.width;
+    const int height = load.height;
+    const char* preview = options.preview_file.c_str();
 
     // The blocks of this run, in output order: the encoder, the colour table, the writer and the
     // preview all walk this one table.
@@ -178,40 +248,56 @@ int tarnov_main(int argc, char** argv)
     if (!playfield)
         return stop_late(run_stop::out_of_memory, static_cast<int>(playfield_size));
 
-    output_file out_file;
-    if (!out_file.open(outfile))
-        return stop_late_then(run_stop::output_not_opened, output_open_reason(out_file.open_error()), outfile);
-
-    // One pass over the picture: each row is read once, for the encoder and the colour table.
-    source_output out{out_file.stream(), false};
+    // One pass over the picture: each row is read once, for the encoder, the colour tables and
+    // the count of set pixels; the comment lines wait for the output file.
     // The exact colours of the picture's indices; the stage's rows carry their source colours.
-    const palette_8_bits& palette = loaded.palette;
+    const palette_8_bits& palette = load.loaded.palette;
     std::optional<colour_table_rows> colours;
     if (row_colours)
         colours.emplace(palette.data(), console_table, options.background, rows, background_table);
+    std::string comments;
+    set_share share;
     std::size_t index = 0;
     for (int y = 0; y < rows; ++y) {
-        const picture_row row = read_picture_row(screen_driver.get_pixel, y, layout.pixels);
+        const picture_row row = picture_row_at(load, y, layout.pixels);
         const row_comment comment = encode_playfield_row(row, layout, options.background, playfield.get(), index);
         if (options.comment)
-            write_line(out, comment.view());
-        if (colours && staged)
-            colours->add_row(row, std::span<const rgba_pixel>(stage.colours.pixels).subspan(
-                                      static_cast<std::size_t>(y) * static_cast<std::size_t>(stage.colours.width),
-                                      static_cast<std::size_t>(stage.colours.width)));
+            comments += comment.view();
+        for (int x = 0; x < width && x < row.count; ++x)
+            share.set += row.pixels[static_cast<std::size_t>(x)] != options.background;
+        if (colours && load.staged)
+            colours->add_row(row, std::span<const rgba_pixel>(load.stage.colours.pixels)
+                                      .subspan(static_cast<std::size_t>(y) * static_cast<std::size_t>(load.stage.colours.width),
+                                               static_cast<std::size_t>(load.stage.colours.width)));
         else if (colours)
             colours->add_row(row);
     }
+    share.total = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows);
+    // Where the index is not the artist's choice, a nearly empty or full picture gets a warning.
+    if (load.staged)
+        print_set_share_warning(share, load.stage.background);
+    else if (load.loaded.kept)
+        print_set_share_warning(share, options.background == 0 ? "index 0, the border's most frequent colour"
+                                                                : "index " + std::to_string(options.background));
+
+    output_file out_file;
+    if (!out_file.open(outfile))
+        return stop_late_then(run_stop::output_not_opened, output_open_reason(out_file.open_error()), outfile);
+    source_output out{out_file.stream(), false};
+    if (!comments.empty())
+        write_line(out, comments);
     const std::uint8_t* const colour_values = colour_table ? colours->values().data() : nullptr;
     const std::uint8_t* const background_values = background_table ? colours->background_values().data() : nullptr;
-    write_source(out, options, layout, playfield.get(), rows, colour_values, background_values);
+    write_source(out, options, layout, playfield.get(), rows, colour_values, background_values, load.frames);
 
     // Success only when every byte has reached the file; otherwise the previous output stays.
     if (!out_file.finish(out.failed))
         return stop_late(run_stop::output_not_written, outfile);
     // A guarded table longer than a page cannot keep its loads within one page.
-    if (options.page_guard && table_bytes(options, rows) > page_bytes) {
-        std::printf(long_table_warning, static_cast<int>(table_bytes(options, rows)), static_cast<int>(page_bytes));
+    const int table_rows = load.frames > 0 ? rows / load.frames : rows;
+    if (options.page_guard && table_bytes(options, table_rows) > page_bytes) {
+        std::printf(long_table_warning, static_cast<int>(table_bytes(options, table_rows)),
+                    static_cast<int>(page_bytes));
         std::fflush(stdout);
     }
     if (!options.preview_file.empty()) {
@@ -229,4 +315,18 @@ int tarnov_main(int argc, char** argv)
         }
     }
     return stop_late(run_stop::converted);
+}
+
+}  // namespace
+
+int tarnov_main(int argc, char** argv)
+{
+    const run_start start = start_run(argc, argv);
+    if (start.status >= 0)
+        return start.status;
+    const convert_options_record& options = start.parsed.options;
+    run_load load = load_run(options, start.infile);
+    if (load.status >= 0)
+        return load.status;
+    return convert_run(options, start.outfile, load);
 }

@@ -1,6 +1,7 @@
 // Assembler source writer: the playfield buffer as ORG, label and DB/DW data lines.
 #include "converter/source_writer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -104,9 +105,61 @@ std::size_t table_bytes(const convert_options_record& options, int height)
     return values * (word ? 2 : 1);
 }
 
+namespace {
+
+// The pointer tables of frames: for each block the low bytes (<label) of its frames' labels,
+// then the high bytes (>label), per_line of them a line in the byte statement, each table
+// guarded as the frame tables are.
+void write_pointer_tables(source_output& out, const convert_options_record& options, const playfield_layout& layout,
+                          int frames, std::size_t before, std::size_t after)
+{
+    const int bits = options.mode_bits & 255;
+    const int per_line = std::max(1, bits & MODE_VALUES_PER_LINE);
+    const std::string statement = std::string(before, ' ') + options.byte_statement + std::string(after, ' ');
+    const std::string guard = options.page_guard ? page_guard_lines(before, static_cast<std::size_t>(frames))
+                                                 : std::string();
+    for (int b = 0; b < layout.count; ++b) {
+        const playfield_block& block = layout.blocks[static_cast<std::size_t>(b)];
+        for (const char* half : {"_lo", "_hi"}) {
+            if (!guard.empty())
+                write_line(out, guard);
+            write_line(out, label_text(options, (std::string(block.suffix) + half).c_str()));
+            const char byte = half[1] == 'l' ? '<' : '>';
+            std::string line;
+            for (int frame = 0; frame < frames; ++frame) {
+                line += (line.empty() ? statement : std::string(", ")) + byte + options.name_prefix + block.suffix +
+                        "_" + std::to_string(frame);
+                if ((frame + 1) % per_line == 0 || frame + 1 == frames) {
+                    write_line(out, line + "\n");
+                    line.clear();
+                }
+            }
+        }
+    }
+}
+
+// The frame before frame that shows the same bytes in every block, or frame itself.
+int first_equal_frame(const playfield_layout& layout, const std::uint8_t* playfield, const std::uint8_t* colours,
+                      const std::uint8_t* backgrounds, std::size_t rows, int frame)
+{
+    const std::size_t stride = static_cast<std::size_t>(layout.stride);
+    const auto same = [rows](const std::uint8_t* values, std::size_t width, int a, int b) {
+        return values == nullptr ||
+               std::memcmp(values + static_cast<std::size_t>(a) * rows * width,
+                           values + static_cast<std::size_t>(b) * rows * width, rows * width) == 0;
+    };
+    for (int earlier = 0; earlier < frame; ++earlier)
+        if (same(playfield, stride, earlier, frame) && same(colours, 1, earlier, frame) &&
+            same(backgrounds, 1, earlier, frame))
+            return earlier;
+    return frame;
+}
+
+}  // namespace
+
 bool write_source(source_output& out, const convert_options_record& options, const playfield_layout& layout,
                   const std::uint8_t* playfield, int height, const std::uint8_t* colours,
-                  const std::uint8_t* backgrounds)
+                  const std::uint8_t* backgrounds, int frames)
 {
     const int bits = options.mode_bits & 255;
     const bool binary = (bits & MODE_BINARY) != 0;
@@ -115,7 +168,10 @@ bool write_source(source_output& out, const convert_options_record& options, con
     const int per_line = bits & MODE_VALUES_PER_LINE;
     const std::size_t before = options.indent_before > 0 ? static_cast<std::size_t>(options.indent_before) : 0;
     const std::size_t after = options.indent_after > 0 ? static_cast<std::size_t>(options.indent_after) : 0;
-    const std::size_t rows = height > 0 ? static_cast<std::size_t>(height) : 0;
+    const std::size_t all_rows = height > 0 ? static_cast<std::size_t>(height) : 0;
+    const int frame_count = frames > 0 ? frames : 1;
+    // The rows of one frame (of the picture, without frames).
+    const std::size_t rows = all_rows / static_cast<std::size_t>(frame_count);
 
     // Every data line is assembled in one buffer made once for the longest line these options
     // give: the indents and the statement are bounded, so is the buffer. The data lines start
@@ -132,6 +188,8 @@ bool write_source(source_output& out, const convert_options_record& options, con
     const auto write_block_lines = word ? (binary ? write_data_lines<true, true> : write_data_lines<true, false>)
                                         : (binary ? write_data_lines<false, true> : write_data_lines<false, false>);
 
+    if (frames > 0)
+        write_line(out, options.name_prefix + "frames = " + std::to_string(frames) + "\n");
     if (options.height_constant) {
         write_line(out, options.name_prefix + "height = " + std::to_string(rows) + "\n");
         if (options.scanlines_given)
@@ -139,37 +197,53 @@ bool write_source(source_output& out, const convert_options_record& options, con
                                 std::to_string(rows * static_cast<std::size_t>(options.scanlines_per_row)) + "\n");
     }
     // ORG lines put every table on a page of its own: the guard has nothing to do there.
-    const std::string guard = options.page_guard && !options.org ? page_guard_lines(before, table_bytes(options, height))
-                                                                 : std::string();
+    const std::string guard = options.page_guard && !options.org
+                                  ? page_guard_lines(before, table_bytes(options, static_cast<int>(rows)))
+                                  : std::string();
     static constexpr std::uint8_t zero_entry = 0;
 
-    for (int b = 0; b < layout.count; ++b) {
-        const playfield_block& block = layout.blocks[static_cast<std::size_t>(b)];
-        if (!guard.empty())
-            write_line(out, guard);
-        if (options.org) {
-            char org_text[16];
-            const int length = std::snprintf(org_text, sizeof org_text, "ORG $%04x\n", static_cast<unsigned>(block.org));
-            std::string org_line(before, ' ');
-            org_line.append(org_text, static_cast<std::size_t>(length));
-            write_line(out, org_line);
-        }
-        write_line(out, label_text(options, block.suffix));
+    for (int frame = 0; frame < frame_count; ++frame) {
+        const std::string frame_suffix = frames > 0 ? "_" + std::to_string(frame) : std::string();
+        const int equal = frames > 0 ? first_equal_frame(layout, playfield, colours, backgrounds, rows, frame) : frame;
+        for (int b = 0; b < layout.count; ++b) {
+            const playfield_block& block = layout.blocks[static_cast<std::size_t>(b)];
+            if (equal != frame) {
+                // One copy in ROM: the labels of an equal frame are the earlier frame's.
+                write_line(out, options.name_prefix + block.suffix + frame_suffix + " = " + options.name_prefix +
+                                    block.suffix + "_" + std::to_string(equal) + "\n");
+                continue;
+            }
+            if (!guard.empty())
+                write_line(out, guard);
+            if (options.org) {
+                char org_text[16];
+                const int length =
+                    std::snprintf(org_text, sizeof org_text, "ORG $%04x\n", static_cast<unsigned>(block.org));
+                std::string org_line(before, ' ');
+                org_line.append(org_text, static_cast<std::size_t>(length));
+                write_line(out, org_line);
+            }
+            write_line(out, label_text(options, (block.suffix + frame_suffix).c_str()));
 
-        // The block's bytes lie step bytes apart from first on; they are visited top down for
-        // correct output, bottom up for upside down output.
-        const bool colour_block = block.row_byte == colour_column || block.row_byte == background_column;
-        const std::uint8_t* const source =
-            block.row_byte == colour_column ? colours : (block.row_byte == background_column ? backgrounds : playfield);
-        const auto step = static_cast<std::ptrdiff_t>(colour_block ? 1 : layout.stride);
-        const auto first = static_cast<std::ptrdiff_t>(colour_block ? 0 : block.row_byte);
-        std::ptrdiff_t offset = upside_down ? first + (static_cast<std::ptrdiff_t>(rows) - 1) * step : first;
-        const std::ptrdiff_t advance = upside_down ? -step : step;
-        write_block_lines(out, lines, source, offset, advance, rows);
-        // One value of 0 after the table, on a line of its own; in word output its high byte
-        // is 0 as well.
-        if (options.padding)
-            write_block_lines(out, lines, &zero_entry, 0, 0, 1);
+            // The block's bytes lie step bytes apart from first on; they are visited top down for
+            // correct output, bottom up for upside down output.
+            const bool colour_block = block.row_byte == colour_column || block.row_byte == background_column;
+            const std::uint8_t* const source = block.row_byte == colour_column
+                                                   ? colours
+                                                   : (block.row_byte == background_column ? backgrounds : playfield);
+            const auto step = static_cast<std::ptrdiff_t>(colour_block ? 1 : layout.stride);
+            const auto first = static_cast<std::ptrdiff_t>(colour_block ? 0 : block.row_byte) +
+                               static_cast<std::ptrdiff_t>(static_cast<std::size_t>(frame) * rows) * step;
+            std::ptrdiff_t offset = upside_down ? first + (static_cast<std::ptrdiff_t>(rows) - 1) * step : first;
+            const std::ptrdiff_t advance = upside_down ? -step : step;
+            write_block_lines(out, lines, source, offset, advance, rows);
+            // One value of 0 after the table, on a line of its own; in word output its high byte
+            // is 0 as well.
+            if (options.padding)
+                write_block_lines(out, lines, &zero_entry, 0, 0, 1);
+        }
     }
+    if (frames > 0)
+        write_pointer_tables(out, options, layout, frames, before, after);
     return !out.failed;
 }

@@ -43,6 +43,14 @@ inline constexpr std::size_t page_bytes = 256;
 // not with ORG lines) each table is preceded by the lines that move it to the next page when it
 // would cross one (or start it on a page when it is longer than one); with padding a 0 value
 // follows each table. Returns false when a write failed.
+//
+// Frames (frames 1 or more; 0: one picture): the height rows are frames of height / frames rows,
+// stacked from the top. <name>frames = frames comes first, the height constant counts one
+// frame's rows, and each frame k writes every block with the label suffix "_k" (screen_pf0a_2:);
+// a frame equal to an earlier one writes, instead, one line per block that sets its labels equal
+// to the earlier frame's (screen_pf0a_3 = screen_pf0a_1). Then each block has a pair of pointer
+// tables, <name><block>_lo and _hi, of the low and high bytes of its frames' labels (<label,
+// >label), in the byte statement (a pointer is a byte, in word output as well).
 bool write_source(source_output& out, const convert_options_record& options, const playfield_layout& layout,
                   const std::uint8_t* playfield, int height, const std::uint8_t* colours = nullptr,
-                  const std::uint8_t* backgrounds = nullptr);
+                  const std::uint8_t* backgrounds = nullptr, int frames = 0);
