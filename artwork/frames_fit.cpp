@@ -31,9 +31,9 @@ decode_status frames_fit_sink::start(const picture_header& header)
     frame.height = frame.file_height = frame_rows_;
     frame.file_width = header.width;
     try {
-        const int count = header.height / frame_rows_;
-        frames_.reserve(static_cast<std::size_t>(count));
-        for (int k = 0; k < count; ++k) {
+        count_ = header.height / frame_rows_;
+        frames_.reserve(static_cast<std::size_t>(count_));
+        for (int k = 0; k < count_; ++k) {
             frames_.emplace_back(fit_width_, console_, scanlines_, max_rows_, box_rows_);
             if (const decode_status started = frames_.back().start(frame); !started.ok())
                 return started;
@@ -46,13 +46,13 @@ decode_status frames_fit_sink::start(const picture_header& header)
 
 void frames_fit_sink::put_indices(int y, const std::uint8_t* indices)
 {
-    if (y >= 0 && y / frame_rows_ < frames())
+    if (y >= 0 && y / frame_rows_ < static_cast<int>(frames_.size()))
         frames_[static_cast<std::size_t>(y / frame_rows_)].put_indices(y % frame_rows_, indices);
 }
 
 void frames_fit_sink::put_colours(int y, const rgba_pixel* colours)
 {
-    if (y >= 0 && y / frame_rows_ < frames())
+    if (y >= 0 && y / frame_rows_ < static_cast<int>(frames_.size()))
         frames_[static_cast<std::size_t>(y / frame_rows_)].put_colours(y % frame_rows_, colours);
 }
 

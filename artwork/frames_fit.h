@@ -23,7 +23,7 @@ public:
 
     bool rows_not_dividing() const { return not_dividing_; }
     // The frames counted at start.
-    int frames() const { return static_cast<int>(frames_.size()); }
+    int frames() const { return count_; }
     // The file's size as shown (turned), once started.
     picture_size source_size() const { return source_; }
     // The stacked frames, once finish has returned code 0; uncut_rows and boxed those of one frame.
@@ -37,6 +37,7 @@ private:
     int max_rows_;
     int box_rows_;
     bool not_dividing_ = false;
+    int count_ = 0;
     picture_size source_;
     std::vector<fit_sink> frames_;
     fit_result result_;
