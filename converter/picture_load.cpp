@@ -142,31 +142,6 @@ int put_whole(decoded_picture& picture, loaded_picture& loaded)
     return NO_ERROR;
 }
 
-// The picture in the PCX reader's slot (a 256-colour or 16-colour picture) onto the screen,
-// then into the fit when one is asked for; the slot is free afterwards.
-int load_pcx_slot(const load_request& request, loaded_picture& loaded)
-{
-    const int drawn = pcx_load_slot(0, 0);
-    if (drawn != NO_ERROR)
-        return drawn;
-    loaded.format = "PCX";
-    loaded.width = pcx_width(pcx_header);
-    loaded.height = pcx_height(pcx_header);
-    loaded.palette = pcx_exact_palette();
-    loaded.alpha.fill(255);
-    if (request.fit_width == 0)
-        return NO_ERROR;
-    // A PCX picture lies on the screen whole (at most 2045 x 2048): from there into the fit.
-    if (loaded.width < 1 || loaded.height < 1 || loaded.height > request.max_rows)
-        return NO_ERROR;
-    fit_sink sink(request.fit_width, request.console, request.scanlines, request.max_rows, request.box_rows);
-    if (const decode_status fed = feed_screen(loaded.width, loaded.height, loaded.palette, sink); !fed.ok())
-        return refused(fed, loaded);
-    loaded.fit = sink.take_result();
-    loaded.fitted = true;
-    return NO_ERROR;
-}
-
 // A decoder's picture into the frames' fit: loaded.fit holds the fitted frames stacked.
 int fit_frames(const decode_status& decoded, frames_fit_sink& sink, loaded_picture& loaded)
 {
@@ -185,6 +160,49 @@ int fit_frames(const decode_status& decoded, frames_fit_sink& sink, loaded_pictu
     loaded.frame_rows = loaded.fit.picture.height / std::max(1, loaded.frames);
     loaded.fitted = true;
     return NO_ERROR;
+}
+
+// The picture feed hands to a sink, fitted: frame by frame with -f, else whole.
+template <typename feed_type>
+int fit_fed(const load_request& request, loaded_picture& loaded, feed_type feed)
+{
+    if (request.frame_rows > 0) {
+        frames_fit_sink sink(request.frame_rows, request.fit_width, request.console, request.scanlines,
+                             request.max_rows, request.box_rows);
+        return fit_frames(feed(sink), sink, loaded);
+    }
+    fit_sink sink(request.fit_width, request.console, request.scanlines, request.max_rows, request.box_rows);
+    if (const decode_status fed = feed(sink); !fed.ok())
+        return refused(fed, loaded);
+    loaded.width = sink.source_size().width;
+    loaded.height = sink.source_size().height;
+    loaded.fit = sink.take_result();
+    loaded.fitted = true;
+    return NO_ERROR;
+}
+
+// The picture in the PCX reader's slot (a 256-colour or 16-colour picture) onto the screen,
+// then into the fit when one is asked for; the slot is free afterwards.
+int load_pcx_slot(const load_request& request, loaded_picture& loaded)
+{
+    const int drawn = pcx_load_slot(0, 0);
+    if (drawn != NO_ERROR)
+        return drawn;
+    loaded.format = "PCX";
+    loaded.width = pcx_width(pcx_header);
+    loaded.height = pcx_height(pcx_header);
+    loaded.palette = pcx_exact_palette();
+    loaded.alpha.fill(255);
+    if (request.fit_width == 0)
+        return NO_ERROR;
+    // A PCX picture lies on the screen whole (at most 2045 x 2048): from there into the fit.
+    if (loaded.width < 1 || loaded.height < 1 || loaded.height > request.max_rows)
+        return NO_ERROR;
+    const palette_8_bits palette = loaded.palette;
+    const int width = loaded.width;
+    const int height = loaded.height;
+    return fit_fed(request, loaded,
+                   [&](picture_sink& sink) { return feed_screen(width, height, palette, sink); });
 }
 
 // The frames of an animated GIF, composed as browsers show them, handed to sink as one picture
@@ -250,9 +268,10 @@ int load_gif_animation(std::FILE* file, int frames, const picture_header& first,
     // Without -f a frame is the GIF's screen; -f cuts the stacked frames anew.
     const int frame_rows = request.frame_rows > 0 ? request.frame_rows : first.height;
     if (request.fit_width != 0) {
-        frames_fit_sink sink(frame_rows, request.fit_width, request.console, request.scanlines, request.max_rows,
-                             request.box_rows);
-        return fit_frames(decode_gif_frames(file, frames, first, sink), sink, loaded);
+        load_request by_frames = request;
+        by_frames.frame_rows = frame_rows;
+        return fit_fed(by_frames, loaded,
+                       [&](picture_sink& sink) { return decode_gif_frames(file, frames, first, sink); });
     }
     decoded_picture picture;
     decoded_picture_sink sink(picture, true);
@@ -313,21 +332,8 @@ int load_decoded(const picture_format& format, std::FILE* file, const load_reque
         if (look.status.ok() && look.frames > 1)
             return load_gif_animation(file, look.frames, look.first, request, loaded);
     }
-    if (request.fit_width != 0 && request.frame_rows > 0) {
-        frames_fit_sink sink(request.frame_rows, request.fit_width, request.console, request.scanlines,
-                             request.max_rows, request.box_rows);
-        return fit_frames(format.decode(file, sink), sink, loaded);
-    }
-    if (request.fit_width != 0) {
-        fit_sink sink(request.fit_width, request.console, request.scanlines, request.max_rows, request.box_rows);
-        if (const decode_status decoded = format.decode(file, sink); !decoded.ok())
-            return refused(decoded, loaded);
-        loaded.width = sink.source_size().width;
-        loaded.height = sink.source_size().height;
-        loaded.fit = sink.take_result();
-        loaded.fitted = true;
-        return NO_ERROR;
-    }
+    if (request.fit_width != 0)
+        return fit_fed(request, loaded, [&](picture_sink& sink) { return format.decode(file, sink); });
     // Transparency is one rule for every source: an indexed picture with transparent palette
     // entries (PNG tRNS, a GIF's transparent index) is read by its colours, as its truecolour
     // twin is.
@@ -349,14 +355,7 @@ int load_pcx_other_kind(std::FILE* file, const load_request& request, loaded_pic
     loaded.format = "PCX";
     if (request.fit_width == 0 || picture.rows == 0)
         return put_whole(picture, loaded);
-    loaded.width = picture.width;
-    loaded.height = picture.height;
-    fit_sink sink(request.fit_width, request.console, request.scanlines, request.max_rows, request.box_rows);
-    if (const decode_status fed = feed_decoded(picture, sink); !fed.ok())
-        return refused(fed, loaded);
-    loaded.fit = sink.take_result();
-    loaded.fitted = true;
-    return NO_ERROR;
+    return fit_fed(request, loaded, [&](picture_sink& sink) { return feed_decoded(picture, sink); });
 }
 
 }  // namespace
