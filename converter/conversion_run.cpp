@@ -87,8 +87,11 @@ run_start start_run(int argc, char** argv)
         start.status = exit_status_value(run_stop::converted);
         return start;
     }
-    // -q leaves out every line but errors and warnings, the echo of the command line first.
-    if (argc <= 3 || !quiet_requested(argv)) {
+    // The options are read first, printing nothing, so that -q (wherever it stands) leaves out
+    // every line but errors and warnings, the echo of the command line first.
+    if (argc >= 3)
+        start.parsed = read_command_line(argv);
+    if (!start.parsed.options.quiet) {
         std::printf("\nCall of");
         for (int i = 0; i < argc; ++i)
             std::printf(" %s", argv[i]);
@@ -106,7 +109,7 @@ run_start start_run(int argc, char** argv)
         start.status = report_stop(run_stop::same_files, start.infile, start.outfile);
         return start;
     }
-    start.parsed = parse_options(argv);
+    print_option_lines(start.parsed);
     if (start.parsed.status != 0) {
         start.status = start.parsed.status;
         return start;

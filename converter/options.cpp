@@ -46,17 +46,6 @@ bool is_prefix(char c)
     return c == '-' || c == '/' || c == ':' || c == '\\';
 }
 
-// -1 and -2: zero or negative give no spaces; a value above max_indent is refused. Returns 0,
-// or the exit status of the refusal.
-int take_indent(int& target, const char* value)
-{
-    const int indent = option_decimal(value);
-    if (indent > max_indent)
-        return report_stop(run_stop::indent_too_large, indent, max_indent);
-    target = indent;
-    return 0;
-}
-
 // -gRRGGBB: six hexadecimal digits and nothing else. Returns whether value is one.
 bool read_colour(const char* value, std::uint32_t& colour)
 {
@@ -75,165 +64,152 @@ bool read_colour(const char* value, std::uint32_t& colour)
     return true;
 }
 
-// Reads the options into o; returns 0, or the exit status of the first refused option.
-int read_options(char** argv, convert_options_record& o)
+// A refusal of option values.
+option_refusal refused(run_stop stop, long long value = 0, long long second = 0)
 {
-    for (char** arg = argv + 3; *arg != nullptr; ++arg) {
-        const char* text = *arg;
-        // An empty argument has no second character; its letter counts as the terminating zero.
-        const char letter = text[0] == '\0' ? '\0' : text[1];
-        if (!is_prefix(text[0]))
-            return report_stop(run_stop::unknown_option, letter);
-        const char* value = letter == '\0' ? text + 1 : text + 2;
+    return {stop, value, second, std::string()};
+}
 
-        switch (letter) {
-        case 'h':
-        case 'H':
-        case '?':
-            print_usage();
-            return exit_status_value(run_stop::usage_shown);
-        case 'o':
-        case 'O':
-            o.mode_bits = option_decimal(value);
-            if (!o.quiet)
-                std::printf("\nModebits set: %s", binary_digits(static_cast<unsigned>(o.mode_bits)).c_str());
-            if ((o.mode_bits & MODE_VALUES_PER_LINE) == 0)
-                return report_stop(run_stop::no_values_per_line);
-            break;
-        case 'c':
-        case 'C':
-            o.comment = true;
-            break;
-        case 'r':
-        case 'R':
-            o.org = true;
-            break;
-        case 'd':
-        case 'D':
-            o.byte_statement = value;
-            o.word_statement = value;
-            break;
-        case 'b':
-        case 'B':
-            o.background = option_decimal(value);
-            break;
-        case 'n':
-        case 'N':
-            o.name_prefix = value;
-            break;
-        case 'p':
-        case 'P':
-            o.name_post = value;
-            break;
-        case '1':
-            if (const int status = take_indent(o.indent_before, value); status != 0)
-                return status;
-            break;
-        case '2':
-            if (const int status = take_indent(o.indent_after, value); status != 0)
-                return status;
-            break;
-        case 'm':
-        case 'M':
-            o.playfield_mode = option_decimal(value);
-            if (o.playfield_mode < PLAYFIELD_MIRROR || o.playfield_mode > PLAYFIELD_DOUBLE_MODE)
-                return report_stop(run_stop::unknown_playfield_mode, o.playfield_mode);
-            break;
-        case 't':
-        case 'T':
-            o.colour_table = option_decimal(value);
-            if (o.colour_table < COLOUR_TABLE_OFF || o.colour_table > COLOUR_TABLE_PAL)
-                return report_stop(run_stop::unknown_colour_table, o.colour_table);
-            break;
-        case 'v':
-        case 'V':
-            o.preview_file = value;
-            if (o.preview_file.empty())
-                return report_stop(run_stop::preview_name_missing);
-            break;
-        case 'a':
-        case 'A':
-            // The preset sets its values where it stands: an option after it still wins.
-            if (option_decimal(value) != PRESET_DASM)
-                return report_stop(run_stop::unknown_preset, option_decimal(value));
-            o.preset = PRESET_DASM;
-            o.byte_statement = ".byte";
-            o.word_statement = ".word";
-            o.indent_before = 8;
-            o.height_constant = true;
-            o.page_guard = true;
-            break;
-        case 's':
-        case 'S':
-            o.page_guard = true;
-            break;
-        case 'z':
-        case 'Z':
-            o.padding = true;
-            break;
-        case 'k':
-        case 'K':
-            o.scanlines_per_row = option_decimal(value);
-            if (o.scanlines_per_row < 1 || o.scanlines_per_row > max_scanlines_per_row)
-                return report_stop(run_stop::unknown_scanlines_per_row, o.scanlines_per_row);
-            o.scanlines_given = true;
-            o.height_constant = true;
-            break;
-        case 'w':
-        case 'W':
-            o.fit_width = option_decimal(value);
-            if (o.fit_width != 20 && o.fit_width != 40)
-                return report_stop(run_stop::unknown_fit_width, o.fit_width);
-            break;
-        case 'y':
-        case 'Y':
-            o.fit_rows = option_decimal(value);
-            if (o.fit_rows < FIT_ROWS_ALL || o.fit_rows > max_fit_rows)
-                return report_stop(run_stop::unknown_fit_rows, o.fit_rows);
-            break;
-        case 'l':
-        case 'L':
-            o.brightness_level = option_decimal(value);
-            if (o.brightness_level < LEVEL_AUTOMATIC || o.brightness_level > 255)
-                return report_stop(run_stop::unknown_brightness_level, o.brightness_level);
-            break;
-        case 'e':
-        case 'E':
-            o.dithering = option_decimal(value);
-            o.dithering_given = true;
-            if (o.dithering < DITHER_NONE || o.dithering > DITHER_ORDERED)
-                return report_stop(run_stop::unknown_dithering, o.dithering);
-            break;
-        case 'i':
-        case 'I':
-            o.invert = true;
-            break;
-        case 'g':
-        case 'G':
-            o.background_by_colour = true;
-            o.background_colour_given = *value != '\0';
-            if (o.background_colour_given && !read_colour(value, o.background_colour))
-                return report_stop(run_stop::unknown_background_colour, value);
-            break;
-        case 'u':
-        case 'U':
-            o.background_table = true;
-            break;
-        case 'f':
-        case 'F':
-            o.frame_rows = option_decimal(value);
-            if (o.frame_rows < 1)
-                return report_stop(run_stop::unknown_frame_rows, o.frame_rows);
-            break;
-        case 'q':
-        case 'Q':
-            o.quiet = true;
-            break;
-        default:
-            return report_stop(run_stop::unknown_option, letter);
+option_refusal refused_text(run_stop stop, const char* text)
+{
+    return {stop, 0, 0, text};
+}
+
+// The options whose value is a decimal within a range: the letter, the field, the range and the
+// stop of a value outside it.
+struct ranged_option {
+    char letter;
+    int convert_options_record::*field;
+    int least;
+    int most;
+    run_stop outside;
+};
+
+constexpr ranged_option ranged_options[] = {
+    {'m', &convert_options_record::playfield_mode, PLAYFIELD_MIRROR, PLAYFIELD_DOUBLE_MODE, run_stop::unknown_playfield_mode},
+    {'t', &convert_options_record::colour_table, COLOUR_TABLE_OFF, COLOUR_TABLE_PAL, run_stop::unknown_colour_table},
+    {'k', &convert_options_record::scanlines_per_row, 1, max_scanlines_per_row, run_stop::unknown_scanlines_per_row},
+    {'y', &convert_options_record::fit_rows, FIT_ROWS_ALL, max_fit_rows, run_stop::unknown_fit_rows},
+    {'l', &convert_options_record::brightness_level, LEVEL_AUTOMATIC, 255, run_stop::unknown_brightness_level},
+    {'e', &convert_options_record::dithering, DITHER_NONE, DITHER_ORDERED, run_stop::unknown_dithering},
+    {'f', &convert_options_record::frame_rows, 1, INT_MAX, run_stop::unknown_frame_rows},
+};
+
+// Whether a folded letter names an option.
+bool is_option_letter(char letter)
+{
+    return letter != '\0' && std::strchr("h?ocrdbnp12vaszwiguqmtkylef", letter) != nullptr;
+}
+
+// An option's letter in lower case: the letters are read alike in either case.
+char folded(char letter)
+{
+    return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+}
+
+// Reads one option (its letter folded, its value) into parsed.options; returns the refusal, or
+// one of stop converted to go on.
+option_refusal read_option(char letter, const char* value, parsed_options& parsed)
+{
+    convert_options_record& o = parsed.options;
+    for (const ranged_option& ranged : ranged_options)
+        if (ranged.letter == letter) {
+            const int number = option_decimal(value);
+            o.*ranged.field = number;
+            if (number < ranged.least || number > ranged.most)
+                return refused(ranged.outside, number);
+            if (letter == 'e')
+                o.dithering_given = true;
+            if (letter == 'k') {
+                o.scanlines_given = true;
+                o.height_constant = true;
+            }
+            return {};
         }
+    switch (letter) {
+    case 'h':
+    case '?':
+        parsed.help = true;
+        return refused(run_stop::usage_shown);
+    case 'o':
+        o.mode_bits = option_decimal(value);
+        parsed.mode_bits_shown.push_back(o.mode_bits);
+        if ((o.mode_bits & MODE_VALUES_PER_LINE) == 0)
+            return refused(run_stop::no_values_per_line);
+        return {};
+    case 'c':
+        o.comment = true;
+        return {};
+    case 'r':
+        o.org = true;
+        return {};
+    case 'd':
+        o.byte_statement = value;
+        o.word_statement = value;
+        return {};
+    case 'b':
+        o.background = option_decimal(value);
+        return {};
+    case 'n':
+        o.name_prefix = value;
+        return {};
+    case 'p':
+        o.name_post = value;
+        return {};
+    case '1':
+    case '2': {
+        // Zero or negative give no spaces; a value above max_indent is refused.
+        const int indent = option_decimal(value);
+        if (indent > max_indent)
+            return refused(run_stop::indent_too_large, indent, max_indent);
+        (letter == '1' ? o.indent_before : o.indent_after) = indent;
+        return {};
     }
-    return 0;
+    case 'v':
+        o.preview_file = value;
+        if (o.preview_file.empty())
+            return refused(run_stop::preview_name_missing);
+        return {};
+    case 'a':
+        // The preset sets its values where it stands: an option after it still wins.
+        if (option_decimal(value) != PRESET_DASM)
+            return refused(run_stop::unknown_preset, option_decimal(value));
+        o.preset = PRESET_DASM;
+        o.byte_statement = ".byte";
+        o.word_statement = ".word";
+        o.indent_before = 8;
+        o.height_constant = true;
+        o.page_guard = true;
+        return {};
+    case 's':
+        o.page_guard = true;
+        return {};
+    case 'z':
+        o.padding = true;
+        return {};
+    case 'w':
+        o.fit_width = option_decimal(value);
+        if (o.fit_width != 20 && o.fit_width != 40)
+            return refused(run_stop::unknown_fit_width, o.fit_width);
+        return {};
+    case 'i':
+        o.invert = true;
+        return {};
+    case 'g':
+        o.background_by_colour = true;
+        o.background_colour_given = *value != '\0';
+        if (o.background_colour_given && !read_colour(value, o.background_colour))
+            return refused_text(run_stop::unknown_background_colour, value);
+        return {};
+    case 'u':
+        o.background_table = true;
+        return {};
+    case 'q':
+        o.quiet = true;
+        return {};
+    default:
+        return {};
+    }
 }
 
 // Whether name followed by the label suffixes ("0a", "height", ...) makes DASM 2.20.14 symbols
@@ -251,49 +227,79 @@ bool is_dasm_name(const std::string& name)
     return true;
 }
 
-// Refusals that need every option read: the DASM preset with what DASM would not read as meant.
-// Returns 0, or the exit status of the refusal.
-int check_options(const convert_options_record& o)
+// Refusals that need every option read: frames with ORG lines, the DASM preset with what DASM
+// would not read as meant.
+option_refusal check_options(const convert_options_record& o)
 {
     // ORG lines give each block one fixed page: frame tables are placed by the page guard.
     if (o.org && o.frame_rows > 0)
-        return report_stop(run_stop::frames_with_org);
+        return refused(run_stop::frames_with_org);
     if (o.preset != PRESET_DASM)
-        return 0;
+        return {};
     if (o.indent_before <= 0)
-        return report_stop(run_stop::dasm_indent_missing, o.indent_before);
+        return refused(run_stop::dasm_indent_missing, o.indent_before);
     if (!is_dasm_name(o.name_prefix))
-        return report_stop(run_stop::dasm_name_invalid, o.name_prefix.c_str());
-    return 0;
+        return refused_text(run_stop::dasm_name_invalid, o.name_prefix.c_str());
+    return {};
 }
 
 }  // namespace
 
-bool quiet_requested(char** argv)
+parsed_options read_command_line(char** argv)
 {
-    for (char** arg = argv + 3; *arg != nullptr; ++arg)
-        if (is_prefix((*arg)[0]) && ((*arg)[1] == 'q' || (*arg)[1] == 'Q'))
-            return true;
-    return false;
+    parsed_options parsed;
+    // One pass: the options up to the first refusal, and -q wherever it stands.
+    for (char** arg = argv + 3; *arg != nullptr; ++arg) {
+        const char* text = *arg;
+        // An empty argument has no second character; its letter counts as the terminating zero.
+        const char letter = text[0] == '\0' ? '\0' : text[1];
+        if (is_prefix(text[0]) && folded(letter) == 'q')
+            parsed.options.quiet = true;
+        if (parsed.refusal.stop != run_stop::converted)
+            continue;
+        if (!is_prefix(text[0])) {
+            parsed.refusal = refused(run_stop::unknown_option, letter);
+            continue;
+        }
+        const option_refusal read = read_option(folded(letter), letter == '\0' ? text + 1 : text + 2, parsed);
+        // A letter no option has is shown as it was given.
+        if (read.stop == run_stop::converted && folded(letter) != 'q' && !is_option_letter(folded(letter)))
+            parsed.refusal = refused(run_stop::unknown_option, letter);
+        else
+            parsed.refusal = read;
+    }
+    if (parsed.refusal.stop == run_stop::converted)
+        parsed.refusal = check_options(parsed.options);
+    parsed.status = parsed.refusal.stop == run_stop::converted ? 0 : exit_status_value(parsed.refusal.stop);
+    return parsed;
+}
+
+void print_option_lines(const parsed_options& parsed)
+{
+    if (!parsed.options.quiet)
+        for (const int bits : parsed.mode_bits_shown)
+            std::printf("\nModebits set: %s", binary_digits(static_cast<unsigned>(bits)).c_str());
+    const option_refusal& refusal = parsed.refusal;
+    const char* message = exit_status_of(refusal.stop).message;
+    if (parsed.help)
+        print_usage();
+    else if (refusal.stop == run_stop::unknown_option)
+        print_stop_message(message, static_cast<char>(refusal.value));
+    else if (refusal.stop == run_stop::indent_too_large)
+        print_stop_message(message, static_cast<int>(refusal.value), static_cast<int>(refusal.second));
+    else if (!refusal.text.empty() || refusal.stop == run_stop::unknown_background_colour ||
+             refusal.stop == run_stop::dasm_name_invalid)
+        print_stop_message(message, refusal.text.c_str());
+    else if (message != nullptr && std::strchr(message, '%') != nullptr)
+        print_stop_message(message, static_cast<int>(refusal.value));
+    else
+        print_stop_message(message);
+    std::fflush(stdout);
 }
 
 parsed_options parse_options(char** argv)
 {
-    parsed_options parsed;
-    parsed.options.quiet = quiet_requested(argv);
-    parsed.status = read_options(argv, parsed.options);
-    if (parsed.status == 0)
-        parsed.status = check_options(parsed.options);
-    std::fflush(stdout);
+    parsed_options parsed = read_command_line(argv);
+    print_option_lines(parsed);
     return parsed;
-}
-
-std::string label_text(const convert_options_record& options, const char* suffix)
-{
-    return options.name_prefix + suffix + options.name_post + "\n";
-}
-
-const std::string& data_statement(const convert_options_record& options)
-{
-    return (options.mode_bits & MODE_WORD) != 0 ? options.word_statement : options.byte_statement;
 }

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "converter/exit_status.h"
 
 // Playfield layouts of a 40-pixel row.
 inline constexpr int PLAYFIELD_MIRROR = 1;       // only the left 20 pixels: PF0, PF1, PF2
@@ -84,10 +87,22 @@ struct convert_options_record {
     bool quiet = false;                   // -q: only error and warning lines
 };
 
-// What parse_options gives: the options read, or the exit status the process ends with.
+// A refused command line: the stop and the values its message shows (a number, two for the
+// indent, or a text); stop converted for none.
+struct option_refusal {
+    run_stop stop = run_stop::converted;
+    long long value = 0;
+    long long second = 0;
+    std::string text;
+};
+
+// What the command line gives: the options read, or the refusal the process ends with.
 struct parsed_options {
     int status = 0;                  // 0: go on with options; otherwise the exit status
     convert_options_record options;  // the options read, defaults where none was given
+    option_refusal refusal;
+    bool help = false;               // -h, -H or -?: the usage text, status 1
+    std::vector<int> mode_bits_shown;  // every -o value before the refusal, for its line
 };
 
 // Reads a decimal value: leading white space, an optional sign, digits up to the first other
@@ -98,10 +113,6 @@ int option_decimal(const char* text);
 // hexadecimal digit replaced by its four binary digits (161 gives "10100001").
 std::string binary_digits(unsigned value);
 
-// True when an argument from argv[3] on is -q or -Q, with any of the four option prefix
-// characters (the run needs it before the options are read, to leave out its first lines).
-bool quiet_requested(char** argv);
-
 // Parses argv[3] up to the terminating null entry, printing the messages of refused options and
 // of -o (not with -q anywhere among them). Returns the options with status 0 to go on, or the exit status the process ends with
 // (converter/exit_status.h): 1 help, 2 unknown or malformed option, 10 no values per line,
@@ -111,8 +122,10 @@ bool quiet_requested(char** argv);
 // DASM symbol.
 [[nodiscard]] parsed_options parse_options(char** argv);
 
-// A label line: name_prefix + suffix + name_post + "\n".
-std::string label_text(const convert_options_record& options, const char* suffix);
+// The same in one pass over argv[3] ... that prints nothing: the options, -q wherever it stands
+// (also after a refusal), the first refusal, the -o values met before it.
+[[nodiscard]] parsed_options read_command_line(char** argv);
 
-// The data statement: word_statement when mode_bits has the word bit, else byte_statement.
-const std::string& data_statement(const convert_options_record& options);
+// What parse_options prints of a command line read: a "Modebits set" line for each -o (not
+// with -q), then the usage text or the refusal's message.
+void print_option_lines(const parsed_options& parsed);

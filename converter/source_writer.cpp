@@ -97,6 +97,16 @@ std::string page_guard_lines(std::size_t before, std::size_t bytes)
 
 }  // namespace
 
+std::string label_text(const convert_options_record& options, const char* suffix)
+{
+    return options.name_prefix + suffix + options.name_post + "\n";
+}
+
+const std::string& data_statement(const convert_options_record& options)
+{
+    return (options.mode_bits & MODE_WORD) != 0 ? options.word_statement : options.byte_statement;
+}
+
 std::size_t table_bytes(const convert_options_record& options, int height)
 {
     const bool word = (options.mode_bits & MODE_WORD) != 0;

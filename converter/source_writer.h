@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "converter/options.h"
@@ -27,6 +28,12 @@ inline bool write_line(source_output& out, std::string_view line)
         out.failed = true;
     return !out.failed;
 }
+
+// A label line: name_prefix + suffix + name_post + "\n".
+std::string label_text(const convert_options_record& options, const char* suffix);
+
+// The data statement: word_statement when mode_bits has the word bit, else byte_statement.
+const std::string& data_statement(const convert_options_record& options);
 
 // Bytes of each table the writer makes for height rows with these options: a byte or a word per
 // value (a word holds two rows), and with padding one 0 value more.

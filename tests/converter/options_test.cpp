@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter/options.h"
+#include "converter/source_writer.h"
 
 namespace {
 
