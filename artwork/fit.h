@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "artwork/console_palettes.h"
 #include "artwork/rgba_picture.h"
 #include "tool/picture/decoded/picture_sink.h"
 
-enum class console_standard { ntsc, pal };
 
 // Console figures. A playfield pixel is 4 colour clocks wide and one row is k scanlines high.
 // A scanline is two lines of the 480-line (NTSC) or 576-line (PAL) frame, whose square pixels

@@ -75,7 +75,7 @@ artwork_options stage_options(const convert_options_record& options)
         stage.background.colour = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
                                    static_cast<std::uint8_t>(c)};
     }
-    stage.console = options.colour_table == COLOUR_TABLE_PAL ? console_standard::pal : console_standard::ntsc;
+    stage.console = console_of_table(options.colour_table);
     stage.scanlines = options.scanlines_per_row;
     return stage;
 }

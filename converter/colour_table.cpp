@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "converter/console_palettes.h"
+#include "artwork/console_palettes.h"
+#include "converter/options.h"
 
 namespace {
 
@@ -50,12 +51,12 @@ int row_colour_index(pixel_reader pixels, int y, int count, int background)
 
 std::uint8_t console_colour_value(rgb_colour colour, int colour_table)
 {
-    return console_value(console_entry_of(make_console_lab_palette(console_colours(colour_table)), colour));
+    return console_value(console_entry_of(make_console_lab_palette(console_colours(console_of_table(colour_table))), colour));
 }
 
 colour_table_rows::colour_table_rows(const std::uint8_t* palette, int colour_table, int background, int rows,
                                      bool background_table)
-    : console_(make_console_lab_palette(console_colours(colour_table))),
+    : console_(make_console_lab_palette(console_colours(console_of_table(colour_table)))),
       palette_(palette),
       background_(background),
       background_table_(background_table)

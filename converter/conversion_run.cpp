@@ -152,7 +152,7 @@ run_load load_run(const convert_options_record& options, const char* infile)
     // With -w the picture goes into the fit as it is decoded, at any size the budget allows.
     load_request request;
     request.fit_width = options.fit_width;
-    request.console = options.colour_table == COLOUR_TABLE_PAL ? console_standard::pal : console_standard::ntsc;
+    request.console = console_of_table(options.colour_table);
     request.scanlines = options.scanlines_per_row;
     request.max_rows = max_picture_height;
     // Without -y the fit keeps within the frame's picture lines, rows of -k# scanlines each.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "artwork/console_palettes.h"
 #include "converter/exit_status.h"
 
 // Playfield layouts of a 40-pixel row.
@@ -16,6 +17,12 @@ inline constexpr int PLAYFIELD_DOUBLE_MODE = 3;  // right half PF0, PF1, PF2 (re
 inline constexpr int COLOUR_TABLE_OFF = 0;
 inline constexpr int COLOUR_TABLE_NTSC = 1;
 inline constexpr int COLOUR_TABLE_PAL = 2;
+
+// The console whose colours a colour table value takes: PAL for COLOUR_TABLE_PAL, else NTSC.
+constexpr console_standard console_of_table(int colour_table)
+{
+    return colour_table == COLOUR_TABLE_PAL ? console_standard::pal : console_standard::ntsc;
+}
 
 // Presets of -a.
 inline constexpr int PRESET_NONE = 0;

@@ -10,7 +10,8 @@
 #include <memory>
 #include <new>
 
-#include "converter/console_palettes.h"
+#include "artwork/console_palettes.h"
+#include "converter/options.h"
 #include "tool/picture/pcx/pcx_writer.h"
 #include "tool/picture/png/png_writer.h"
 
@@ -25,8 +26,8 @@ void preview_palette(const preview_source& source, std::uint8_t* palette)
     std::fill(palette + preview_white * 3, palette + preview_white * 3 + 3, 255);
     if (source.colours == nullptr && source.backgrounds == nullptr)
         return;
-    const console_palette& colours = console_colours(source.colour_table);
-    for (int i = 0; i < console_colour_count; ++i)
+    const console_rgb_palette& colours = console_colours(console_of_table(source.colour_table));
+    for (int i = 0; i < console_palette_entries; ++i)
         for (int k = 0; k < 3; ++k)
             palette[(preview_colour_base + i) * 3 + k] = colours[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)];
 }

@@ -6,20 +6,19 @@
 
 #include <cmath>
 
-#include "converter/console_palettes.h"
-#include "converter/options.h"
+#include "artwork/console_palettes.h"
 
 namespace {
 
 const console_lab_palette& ntsc()
 {
-    static const console_lab_palette palette = make_console_lab_palette(console_colours(COLOUR_TABLE_NTSC));
+    static const console_lab_palette palette = make_console_lab_palette(console_colours(console_standard::ntsc));
     return palette;
 }
 
 const console_lab_palette& pal()
 {
-    static const console_lab_palette palette = make_console_lab_palette(console_colours(COLOUR_TABLE_PAL));
+    static const console_lab_palette palette = make_console_lab_palette(console_colours(console_standard::pal));
     return palette;
 }
 

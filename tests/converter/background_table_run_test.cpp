@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "colour_rows_fixture.h"
-#include "converter/console_palettes.h"
+#include "artwork/console_palettes.h"
 #include "converter/options.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/picture_decode.h"
@@ -81,7 +81,7 @@ TEST_F(background_table_run, preview_shows_each_row_on_its_background)
 {
     const std::vector<int> colour = {0x04, 0x04, 0x04, 0x04, 0x9a, 0x86, 0x00, 0x00};
     const std::vector<int> background = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0e, 0x0e};
-    const console_palette& ntsc = console_colours(COLOUR_TABLE_NTSC);
+    const console_rgb_palette& ntsc = console_colours(console_of_table(COLOUR_TABLE_NTSC));
     for (const char* preview : {"view.pcx", "view.png"}) {
         const run_result r = run({"rows40_ntsc.pcx", "out.asm", "-t1", "-u", "-b4", std::string("-v") + preview});
         ASSERT_EQ(r.status, 0) << r.console;

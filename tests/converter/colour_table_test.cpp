@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "converter/colour_table.h"
-#include "converter/console_palettes.h"
+#include "artwork/console_palettes.h"
 #include "converter/options.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -62,7 +62,7 @@ TEST(colour_table, rows_without_set_pixels_repeat_the_row_above)
     clear_picture();
     std::vector<std::uint8_t> palette(768, 0);
     // Colour 1: NTSC $44, colour 2: NTSC $86.
-    const console_palette& ntsc = console_colours(COLOUR_TABLE_NTSC);
+    const console_rgb_palette& ntsc = console_colours(console_of_table(COLOUR_TABLE_NTSC));
     for (int k = 0; k < 3; ++k) {
         palette[3 + k] = ntsc[0x44 >> 1][k];
         palette[6 + k] = ntsc[0x86 >> 1][k];
@@ -90,7 +90,7 @@ TEST(colour_table, console_colours_map_to_their_own_values)
         {COLOUR_TABLE_PAL, 0xfe, 0x0e},  {COLOUR_TABLE_PAL, 0xe6, 0x06},
     };
     for (const auto& c : cases) {
-        const auto& rgb = console_colours(c.table)[c.value >> 1];
+        const auto& rgb = console_colours(console_of_table(c.table))[c.value >> 1];
         EXPECT_EQ(console_colour_value({rgb[0], rgb[1], rgb[2]}, c.table), c.expected)
             << "table " << c.table << " value " << int(c.value);
     }
@@ -133,7 +133,7 @@ picture_row row_of(std::initializer_list<int> indices)
 std::vector<std::uint8_t> table_palette()
 {
     std::vector<std::uint8_t> palette(768, 0);
-    const console_palette& ntsc = console_colours(COLOUR_TABLE_NTSC);
+    const console_rgb_palette& ntsc = console_colours(console_of_table(COLOUR_TABLE_NTSC));
     for (int k = 0; k < 3; ++k) {
         palette[3 + k] = ntsc[0x44 >> 1][k];
         palette[6 + k] = 255;
@@ -209,13 +209,13 @@ TEST(colour_table, source_colours_are_averaged_in_linear_light)
 TEST(console_palettes, known_entries)
 {
     using rgb = std::array<std::uint8_t, 3>;
-    EXPECT_EQ(console_colours(COLOUR_TABLE_NTSC)[0], (rgb{0, 0, 0}));
-    EXPECT_EQ(console_colours(COLOUR_TABLE_NTSC)[0x0e >> 1], (rgb{255, 255, 255}));
-    EXPECT_EQ(console_colours(COLOUR_TABLE_NTSC)[0x44 >> 1], (rgb{147, 48, 81}));
-    EXPECT_EQ(console_colours(COLOUR_TABLE_NTSC)[0xfe >> 1], (rgb{255, 255, 158}));
-    EXPECT_EQ(console_colours(COLOUR_TABLE_PAL)[0x02 >> 1], (rgb{25, 25, 25}));
-    EXPECT_EQ(console_colours(COLOUR_TABLE_PAL)[0x46 >> 1], (rgb{136, 86, 20}));
-    EXPECT_EQ(console_colours(COLOUR_TABLE_PAL)[0xd8 >> 1], (rgb{114, 114, 255}));
+    EXPECT_EQ(console_colours(console_of_table(COLOUR_TABLE_NTSC))[0], (rgb{0, 0, 0}));
+    EXPECT_EQ(console_colours(console_of_table(COLOUR_TABLE_NTSC))[0x0e >> 1], (rgb{255, 255, 255}));
+    EXPECT_EQ(console_colours(console_of_table(COLOUR_TABLE_NTSC))[0x44 >> 1], (rgb{147, 48, 81}));
+    EXPECT_EQ(console_colours(console_of_table(COLOUR_TABLE_NTSC))[0xfe >> 1], (rgb{255, 255, 158}));
+    EXPECT_EQ(console_colours(console_of_table(COLOUR_TABLE_PAL))[0x02 >> 1], (rgb{25, 25, 25}));
+    EXPECT_EQ(console_colours(console_of_table(COLOUR_TABLE_PAL))[0x46 >> 1], (rgb{136, 86, 20}));
+    EXPECT_EQ(console_colours(console_of_table(COLOUR_TABLE_PAL))[0xd8 >> 1], (rgb{114, 114, 255}));
 }
 
 }  // namespace

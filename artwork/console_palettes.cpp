@@ -1,7 +1,5 @@
 // The console's colours: the 128 NTSC and the 128 PAL colours of the Atari 2600.
-#include "converter/console_palettes.h"
-
-#include "converter/options.h"
+#include "artwork/console_palettes.h"
 
 namespace {
 
@@ -9,7 +7,7 @@ namespace {
 // tables of its tia.cpp, read back from MAME snapshots by scripts/read_console_palettes.sh.
 // Eight luminances per hue; entry i is colour value 2 i (hue in the high nibble, luminance in
 // bits 3 ... 1). The PAL hues 0, 1, 14 and 15 are the same greys.
-constexpr console_palette ntsc_colours = {{
+constexpr console_rgb_palette ntsc_colours = {{
     // $00 ... $0e
     {0, 0, 0}, {44, 44, 44}, {83, 83, 83}, {119, 119, 119},
     {154, 154, 154}, {188, 188, 188}, {222, 222, 222}, {255, 255, 255},
@@ -60,7 +58,7 @@ constexpr console_palette ntsc_colours = {{
     {186, 157, 48}, {220, 191, 86}, {253, 225, 122}, {255, 255, 158},
 }};
 
-constexpr console_palette pal_colours = {{
+constexpr console_rgb_palette pal_colours = {{
     // $00 ... $0e
     {0, 0, 0}, {25, 25, 25}, {57, 57, 57}, {92, 92, 92},
     {130, 130, 130}, {170, 170, 170}, {212, 212, 212}, {255, 255, 255},
@@ -113,7 +111,7 @@ constexpr console_palette pal_colours = {{
 
 }  // namespace
 
-const console_palette& console_colours(int colour_table)
+const console_rgb_palette& console_colours(console_standard console)
 {
-    return colour_table == COLOUR_TABLE_PAL ? pal_colours : ntsc_colours;
+    return console == console_standard::pal ? pal_colours : ntsc_colours;
 }
