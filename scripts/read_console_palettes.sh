@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reads the 128 NTSC and the 128 PAL colours of the Atari 2600 as MAME shows them (its a2600
 # and a2600p systems, whose tia.cpp tables these are) and prints them as the C++ rows of
-# converter/console_palettes.cpp. A small cartridge, assembled with DASM, shows colour value
+# artwork/console_palettes.cpp. A small cartridge, assembled with DASM, shows colour value
 # 2 i on visible line i; MAME runs it headless and its snapshot is read back with Pillow.
 # Visible line 0 is snapshot row 17 in both systems (checked: row 18 is the first grey, and
 # rows 17 + 128 ... repeat rows 17 ...). Run from anywhere; writes nothing outside a temporary folder.
