@@ -305,7 +305,7 @@ int convert_run(const convert_options_record& options, const char* outfile, run_
     }
     if (!options.preview_file.empty()) {
         const preview_source shown{playfield.get(), rows, colour_values, console_table, background_values,
-                                   options.scanlines_per_row};
+                                   options.scanlines_per_row, load.frames};
         switch (write_preview(preview, layout, shown)) {
         case preview_result::written:
             break;

@@ -12,6 +12,7 @@
 
 #include "artwork/console_palettes.h"
 #include "converter/options.h"
+#include "tool/picture/gif/gif_writer.h"
 #include "tool/picture/pcx/pcx_writer.h"
 #include "tool/picture/png/png_writer.h"
 
@@ -81,9 +82,11 @@ preview_result write_preview(const char* name, const playfield_layout& layout, c
     preview_palette(source, palette);
     struct stat info {};
     const bool existed = lstat(name, &info) == 0;
-    const int status = preview_is_png(name)
-                           ? png_save_pixels(name, preview_width, lines, pixels.get(), palette)
-                           : pcx_save_pixels(name, preview_width, lines, pixels.get(), palette);
+    const bool animated = source.frames > 0 && preview_is_gif(name);
+    const int status = animated ? gif_save_frames(name, preview_width, lines / source.frames, source.frames,
+                                                  pixels.get(), palette, preview_frame_delay(source.colour_table))
+                       : preview_is_png(name) ? png_save_pixels(name, preview_width, lines, pixels.get(), palette)
+                                              : pcx_save_pixels(name, preview_width, lines, pixels.get(), palette);
     if (status != 0) {
         // Only a file this run made is taken away; one that was there stays as the failed write left it.
         if (!existed && lstat(name, &info) == 0 && S_ISREG(info.st_mode))
@@ -91,6 +94,21 @@ preview_result write_preview(const char* name, const playfield_layout& layout, c
         return preview_result::not_written;
     }
     return preview_result::written;
+}
+
+int preview_frame_delay(int colour_table)
+{
+    const int video_frames_a_second = console_of_table(colour_table) == console_standard::pal ? 50 : 60;
+    return (preview_frame_video_frames * 100 + video_frames_a_second / 2) / video_frames_a_second;
+}
+
+bool preview_is_gif(const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    if (length < 4)
+        return false;
+    const char* end = name + length - 4;
+    return end[0] == '.' && (end[1] | 0x20) == 'g' && (end[2] | 0x20) == 'i' && (end[3] | 0x20) == 'f';
 }
 
 bool preview_is_png(const char* name)

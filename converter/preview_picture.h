@@ -31,13 +31,21 @@ struct preview_source {
     int colour_table = 0;                   // whose colours the values are
     const std::uint8_t* backgrounds = nullptr;  // one console colour value per row, or null (black)
     int scanlines_per_row = 1;                  // preview lines of each row, 1 ... 8
+    int frames = 0;  // the rows are frames of rows / frames rows (0: one picture)
 };
+
+// Video frames the display program shows each animation frame, and how long that is in a GIF's
+// hundredths of a second: 8 / 60 s (NTSC) or 8 / 50 s (PAL), rounded.
+inline constexpr int preview_frame_video_frames = 8;
+int preview_frame_delay(int colour_table);
 
 enum class preview_result { written, no_rows, no_memory, not_written };
 
 // Makes the preview of the playfield buffer, preview_width x (rows x scanlines_per_row) palette
 // indices (each row shown on scanlines_per_row lines), from layout's blocks and writes it to the
-// file: PNG when the name ends in ".png" (any letter case), PCX otherwise. Playfield pixels in
+// file: PNG when the name ends in ".png" (any letter case), PCX otherwise; for frames a name
+// ending in ".gif" gives an animated GIF, one GIF frame per frame, each shown as long as the
+// cartridge shows it, looping (one picture keeps the PCX such a name always gave). Playfield pixels in
 // the row's console colour (white without colour table), the rest in the row's background
 // colour (black without background table). A file this call created is removed again when it
 // could not be written whole. Returns written; no_rows for a picture without rows; no_memory
@@ -47,3 +55,5 @@ enum class preview_result { written, no_rows, no_memory, not_written };
 
 // Whether the preview named so is written as PNG: the name ends in ".png", in any letter case.
 bool preview_is_png(const char* name);
+// Whether the name ends in ".gif", in any letter case.
+bool preview_is_gif(const char* name);
