@@ -18,8 +18,9 @@ using level_histogram = std::array<std::uint32_t, 256>;
 // The luminance (0 ... 255) of every pixel, row by row.
 std::vector<std::uint8_t> luminance_plane(const rgba_picture& picture);
 
-// The histogram of the luminances of the opaque pixels.
-level_histogram opaque_luminance_histogram(const rgba_picture& picture, const std::vector<std::uint8_t>& plane);
+// The histogram of the luminances of the covered pixels (alpha above alpha_level).
+level_histogram covered_luminance_histogram(const rgba_picture& picture, const std::vector<std::uint8_t>& plane,
+                                            int alpha_level = opaque_alpha_least - 1);
 
 // Otsu's level: the t whose classes 0 ... t and t + 1 ... 255 have the largest between-class
 // variance; where several neighbouring t share the largest, the middle one (rounded down).
@@ -32,6 +33,14 @@ std::vector<std::size_t> border_indices(int width, int height);
 
 // True when more than half of the border pixels are transparent: a cut-out.
 bool border_is_transparent(const rgba_picture& picture);
+
+// The alpha level above which a pixel of the picture is covered (part of its subject, not
+// transparent). A cut-out's silhouette is decided on coverage: Otsu's level over the alpha of its
+// non-empty pixels (alpha above 0), so that thin strokes, which a fit leaves partly transparent,
+// stay; never above opaque_alpha_least - 1, so that a cut-out keeps every pixel that counts as
+// opaque anyway. Any other picture, and a cut-out of one alpha besides 0, gives
+// opaque_alpha_least - 1 (covered = opaque).
+int coverage_level(const rgba_picture& picture);
 
 // True when most opaque border pixels are bright at level (above it); on a tie, or without
 // opaque border pixels, false.

@@ -40,10 +40,34 @@ artwork_options stage_options(const convert_options_record& options)
         const std::uint32_t c = options.background_colour;
         stage.background.colour = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
                                    static_cast<std::uint8_t>(c)};
+        stage.background.tolerance = options.background_tolerance;
     }
     stage.console = options.colour_table == COLOUR_TABLE_PAL ? console_standard::pal : console_standard::ntsc;
     stage.scanlines = options.scanlines_per_row;
     return stage;
+}
+
+// The colours the background table reads from the background pixels (index 0): a fully opaque
+// pixel its own, a fully transparent one black (the console's screen where nothing is drawn) or
+// the colour -gRRGGBB names, and a partly transparent one (a cut-out's fringe) none, so that
+// the fringe does not colour a row.
+void colour_transparent_background(artwork_result& result, const convert_options_record& options)
+{
+    rgba_pixel transparent{0, 0, 0, 255};
+    if (options.background_by_colour && options.background_colour_given) {
+        const std::uint32_t c = options.background_colour;
+        transparent = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                       static_cast<std::uint8_t>(c), 255};
+    }
+    for (std::size_t i = 0; i < result.indices.size(); ++i) {
+        rgba_pixel& p = result.colours.pixels[i];
+        if (result.indices[i] != 0 || p.a == 255)
+            continue;
+        if (p.a == 0)
+            p = transparent;
+        else
+            p.a = 0;
+    }
 }
 
 // Palette entry index of picture: the mean colour of the pixels decided as index, in 6 bits.
@@ -87,6 +111,7 @@ artwork_run_result run_artwork(const convert_options_record& options, loaded_pic
             std::fflush(stdout);
         }
 
+        colour_transparent_background(result, options);
         decoded_picture decided;
         if (decoded_picture_start(decided, result.width, result.height) != NO_ERROR || decided.rows != result.height)
             return run;

@@ -203,12 +203,21 @@ int read_options(char** argv, convert_options_record& o)
             o.invert = true;
             break;
         case 'g':
-        case 'G':
+        case 'G': {
+            // -gRRGGBB,N: the colour (none: the border's), then the tolerance 1 ... 100 (CIEDE2000).
             o.background_by_colour = true;
-            o.background_colour_given = *value != '\0';
-            if (o.background_colour_given && !read_colour(value, o.background_colour))
+            const char* comma = std::strchr(value, ',');
+            const std::string colour(value, comma != nullptr ? static_cast<std::size_t>(comma - value) : std::strlen(value));
+            o.background_colour_given = !colour.empty();
+            if (o.background_colour_given && !read_colour(colour.c_str(), o.background_colour))
                 return report_stop(run_stop::unknown_background_colour, value);
+            if (comma != nullptr) {
+                o.background_tolerance = option_decimal(comma + 1);
+                if (o.background_tolerance < 1 || o.background_tolerance > 100)
+                    return report_stop(run_stop::unknown_background_tolerance, o.background_tolerance);
+            }
             break;
+        }
         case 'u':
         case 'U':
             o.background_table = true;

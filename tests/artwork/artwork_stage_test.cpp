@@ -37,8 +37,8 @@ TEST(artwork_stage, default_sets_the_side_the_border_does_not_hold)
     ASSERT_EQ(dark.status, artwork_status::ok);
     EXPECT_EQ(figure_mismatches(dark), 0);
     ASSERT_EQ(dark.notices.size(), 1u);
-    EXPECT_EQ(dark.notices[0], "more than 256 colours: set by brightness at or below " + std::to_string(dark.level) +
-                                   " (Otsu); -l# chooses the level");
+    EXPECT_EQ(dark.notices[0], "more than 256 colours: a picture on a plain background, its dark side set at or below " +
+                                   std::to_string(dark.level) + " (Otsu); -i sets the bright side, -l# the level");
     EXPECT_GT(dark.level, 44);
     EXPECT_LT(dark.level, 216);
     EXPECT_EQ(dark.background, "the bright side");
@@ -46,8 +46,8 @@ TEST(artwork_stage, default_sets_the_side_the_border_does_not_hold)
     const artwork_result bright = run_artwork_stage(figure_picture(200, 30), {});
     EXPECT_EQ(figure_mismatches(bright), 0);
     ASSERT_EQ(bright.notices.size(), 1u);
-    EXPECT_EQ(bright.notices[0], "more than 256 colours: set by brightness above " + std::to_string(bright.level) +
-                                     " (Otsu); -l# chooses the level");
+    EXPECT_EQ(bright.notices[0], "more than 256 colours: a picture on a plain background, its bright side set above " +
+                                     std::to_string(bright.level) + " (Otsu); -i sets the dark side, -l# the level");
     EXPECT_EQ(bright.width, 40);
     EXPECT_EQ(bright.height, 32);
     EXPECT_EQ(bright.colours.pixels, figure_picture(200, 30).pixels);
@@ -66,7 +66,8 @@ TEST(artwork_stage, a_given_level_keeps_the_border_side)
     const artwork_result automatic = run_artwork_stage(figure_picture(40, 220), options);
     ASSERT_EQ(automatic.notices.size(), 1u);
     EXPECT_EQ(automatic.notices[0],
-              "picture: set by brightness at or below " + std::to_string(automatic.level) + " (Otsu)");
+              "picture: a picture on a plain background, its dark side set at or below " +
+                  std::to_string(automatic.level) + " (Otsu); -i sets the bright side");
 }
 
 TEST(artwork_stage, invert_swaps_every_pixel)
@@ -76,8 +77,8 @@ TEST(artwork_stage, invert_swaps_every_pixel)
     const artwork_result result = run_artwork_stage(figure_picture(40, 220), options);
     EXPECT_EQ(figure_mismatches(result, false), 0);
     ASSERT_EQ(result.notices.size(), 1u);
-    EXPECT_EQ(result.notices[0], "more than 256 colours: set by brightness above " + std::to_string(result.level) +
-                                     " (Otsu); -l# chooses the level");
+    EXPECT_EQ(result.notices[0], "more than 256 colours: a picture on a plain background, its bright side set above " +
+                                     std::to_string(result.level) + " (Otsu); without -i the dark side, -l# the level");
     EXPECT_EQ(result.background, "the dark side");
 }
 
@@ -91,7 +92,8 @@ TEST(artwork_stage, a_cut_out_shows_its_silhouette)
     const artwork_result silhouette = run_artwork_stage(picture, {});
     EXPECT_EQ(figure_mismatches(silhouette), 0);
     ASSERT_EQ(silhouette.notices.size(), 1u);
-    EXPECT_EQ(silhouette.notices[0], "more than 256 colours: cut-out, every opaque pixel set; -l# thresholds inside it");
+    EXPECT_EQ(silhouette.notices[0],
+              "more than 256 colours: cut-out, every pixel of alpha above 127 set; -l# thresholds inside it");
     EXPECT_EQ(silhouette.level, -1);
 
     artwork_options options;
@@ -114,7 +116,8 @@ TEST(artwork_stage, fitting_gives_the_console_rows_and_says_so)
     EXPECT_EQ(ntsc.indices.size(), 40u * 206);
     EXPECT_EQ(ntsc.colours.height, 206);
     ASSERT_EQ(ntsc.notices.size(), 1u);
-    EXPECT_EQ(ntsc.notices[0].rfind("fitted to 40 pixels: set by brightness at or below ", 0), 0u);
+    EXPECT_EQ(ntsc.notices[0].rfind("fitted to 40 pixels: a picture on a plain background, its dark side set at or below ", 0),
+              0u);
     EXPECT_EQ(ntsc.indices[10 * 40 + 5], 1);
     EXPECT_EQ(ntsc.indices[150 * 40 + 30], 0);
 

@@ -47,7 +47,7 @@ TEST(threshold, histogram_leaves_out_transparent_pixels)
 {
     const rgba_picture picture =
         drawn_picture(4, 1, [](int x, int) { return x < 2 ? grey(10, 255) : grey(250, x == 2 ? 127 : 128); });
-    const level_histogram histogram = opaque_luminance_histogram(picture, luminance_plane(picture));
+    const level_histogram histogram = covered_luminance_histogram(picture, luminance_plane(picture));
     EXPECT_EQ(histogram[10], 2u);
     EXPECT_EQ(histogram[250], 1u);
 }
