@@ -85,8 +85,7 @@ int coverage_level(const rgba_picture& picture)
         return opaque_level;
     level_histogram histogram{};
     for (const rgba_pixel& p : picture.pixels)
-        if (p.a > 0)
-            ++histogram[p.a];
+        ++histogram[p.a];
     return std::min(opaque_level, otsu_level(histogram).value_or(opaque_level));
 }
 

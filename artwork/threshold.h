@@ -35,11 +35,14 @@ std::vector<std::size_t> border_indices(int width, int height);
 bool border_is_transparent(const rgba_picture& picture);
 
 // The alpha level above which a pixel of the picture is covered (part of its subject, not
-// transparent). A cut-out's silhouette is decided on coverage: Otsu's level over the alpha of its
-// non-empty pixels (alpha above 0), so that thin strokes, which a fit leaves partly transparent,
-// stay; never above opaque_alpha_least - 1, so that a cut-out keeps every pixel that counts as
-// opaque anyway. Any other picture, and a cut-out of one alpha besides 0, gives
-// opaque_alpha_least - 1 (covered = opaque).
+// transparent). A cut-out's silhouette is decided on coverage: Otsu's level over the alpha of all
+// its pixels, never above opaque_alpha_least - 1 (so a cut-out keeps every pixel that counts as
+// opaque anyway). The empty pixels are counted on purpose: black art read so splits as it would
+// laid on white and thresholded, and thin strokes, which a fit leaves partly transparent, stay
+// (Otsu over the non-empty pixels alone splits among the strokes and drops the fainter ones: on
+// the 600-pixel line art of the tests fitted to 40, 2.3 % of the pixels set instead of 4.3 %,
+// where the picture laid on white gives 3.5 %). Any other picture gives opaque_alpha_least - 1
+// (covered = opaque).
 int coverage_level(const rgba_picture& picture);
 
 // True when most opaque border pixels are bright at level (above it); on a tie, or without

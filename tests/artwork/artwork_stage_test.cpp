@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "artwork/background_colour.h"
+#include "artwork/threshold.h"
 #include "tests/artwork/artwork_pictures.h"
 
 namespace {
@@ -102,6 +103,59 @@ TEST(artwork_stage, a_cut_out_shows_its_silhouette)
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 40; ++x)
             EXPECT_EQ(inside.indices[y * 40 + x], x >= 10 && x < 30 && y >= 8 && y < 16) << x << "," << y;
+}
+
+// Without a plain border (every border pixel another hue) a picture is read as a photo: its
+// bright side is set, though the border is bright; -i sets the dark side.
+TEST(artwork_stage, a_photo_sets_its_bright_side)
+{
+    const rgba_picture photo = drawn_picture(40, 32, [](int x, int y) {
+        const bool inside = x >= 10 && x < 30 && y >= 8 && y < 24;
+        if (inside)
+            return grey(30 + (x + y) % 5);
+        const int step = (x * 7 + y * 13) % 6;  // bright, in six hues
+        const std::uint8_t hues[6][3] = {{250, 200, 200}, {200, 250, 200}, {200, 200, 250},
+                                         {250, 250, 180}, {180, 250, 250}, {250, 180, 250}};
+        return rgba_pixel{hues[step][0], hues[step][1], hues[step][2], 255};
+    });
+    const artwork_result result = run_artwork_stage(photo, {});
+    EXPECT_EQ(figure_mismatches(result, false), 0);
+    ASSERT_EQ(result.notices.size(), 1u);
+    EXPECT_EQ(result.notices[0], "more than 256 colours: a photo (no plain border), its bright side set above " +
+                                     std::to_string(result.level) + " (Otsu); -i sets the dark side, -l# the level");
+    EXPECT_EQ(result.background, "the dark side");
+    artwork_options options;
+    options.invert = true;
+    EXPECT_EQ(figure_mismatches(run_artwork_stage(photo, options)), 0);
+    // A given level and dithering read it alike.
+    options = {};
+    options.level = 100;
+    EXPECT_EQ(figure_mismatches(run_artwork_stage(photo, options), false), 0);
+}
+
+// Black vertical lines two pixels wide on a transparent picture 600 wide, fitted to 40: a
+// fitted pixel covers 15 source columns, so the lines come out about 13 % covered, and stay set
+// by the cut-out's coverage level.
+TEST(artwork_stage, thin_lines_on_transparency_stay_set)
+{
+    const rgba_picture lines = drawn_picture(600, 120, [](int x, int) { return grey(0, x % 100 == 50 || x % 100 == 51 ? 255 : 0); });
+    artwork_options options;
+    options.fit_width = 40;
+    const artwork_result result = run_artwork_stage(lines, options);
+    ASSERT_EQ(result.status, artwork_status::ok);
+    ASSERT_EQ(result.notices.size(), 1u);
+    EXPECT_EQ(result.notices[0].rfind("fitted to 40 pixels: cut-out, every pixel of alpha above ", 0), 0u);
+    EXPECT_LT(coverage_level(result.colours), 34);
+    // Every line (source x 50, 150, ... 550: fitted x 3.4, 10.1, ...) is set in every row.
+    for (int y = 0; y < result.height; ++y)
+        for (int line = 0; line < 6; ++line) {
+            const std::size_t at = static_cast<std::size_t>(y) * 40 + (100 * line + 51) / 15;
+            EXPECT_TRUE(result.indices[at] != 0 || result.indices[at - 1] != 0 || result.indices[at + 1] != 0)
+                << line << "," << y;
+        }
+    // Under half coverage all of them: the half-alpha rule of opaque pictures would set none.
+    for (const rgba_pixel& p : result.colours.pixels)
+        EXPECT_LT(p.a, opaque_alpha_least);
 }
 
 TEST(artwork_stage, fitting_gives_the_console_rows_and_says_so)

@@ -8,7 +8,7 @@ CIEDE2000 of the border's most frequent colour) keeps that colour's side as back
 of the level that holds most of the border is background, the other side set. A picture without
 a plain border is a photo: its bright side is set. Transparent pixels (alpha under one half) are
 background. A cut-out, a picture whose border is mostly transparent, is decided on coverage:
-its pixels of alpha above Otsu's level over the alpha of its non-empty pixels (never above one
+its pixels of alpha above Otsu's level over the alpha of all its pixels (never above one
 half) are covered; it has no border side to go by: it may come out as its silhouette (every
 covered pixel set) or thresholded inside it, so it has three candidate masks.
 
@@ -172,12 +172,11 @@ def plain_border(colours):
 
 
 def coverage_level(alphas8):
-    """The alpha level above which a cut-out's pixel is covered: Otsu's over the non-empty
-    alphas, at most 127."""
-    levels = [a for a in alphas8 if a > 0]
-    if len(set(levels)) < 2:
+    """The alpha level above which a cut-out's pixel is covered: Otsu's over its alphas, at
+    most 127."""
+    if len(set(alphas8)) < 2:
         return 127
-    return min(127, otsu(levels))
+    return min(127, otsu(alphas8))
 
 
 def border(rows, width):

@@ -165,10 +165,12 @@ TEST_F(artwork_readings_run, a_palette_sprite_sheet_cuts_out_as_its_rgba_twin)
         ASSERT_EQ(palette.status, 0) << palette.console;
         EXPECT_EQ(output(), source) << width;
         EXPECT_NE(source.find('1'), std::string::npos);
-        const std::string notice = std::string("fitted to ") + (width + 2) +
-                                   " pixels: cut-out, every pixel of alpha above 127 set; -l# thresholds inside it\n";
-        EXPECT_NE(rgba.console.find(notice), std::string::npos) << rgba.console;
-        EXPECT_NE(palette.console.find(notice), std::string::npos) << palette.console;
+        const std::string notice = std::string("\nfitted to ") + (width + 2) + " pixels: cut-out, every pixel of alpha above ";
+        const std::size_t at = rgba.console.find(notice);
+        ASSERT_NE(at, std::string::npos) << rgba.console;
+        const std::string line = rgba.console.substr(at, rgba.console.find('\n', at + 1) - at);
+        EXPECT_TRUE(line.ends_with(" set; -l# thresholds inside it")) << line;
+        EXPECT_NE(palette.console.find(line + "\n"), std::string::npos) << palette.console;
     }
 }
 
