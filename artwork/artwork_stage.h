@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "artwork/background_colour.h"
 #include "artwork/colour_difference.h"
 #include "artwork/dither.h"
 #include "artwork/fit.h"
@@ -24,7 +25,7 @@ struct background_choice {
     enum class kind { none, automatic, given };
     kind how = kind::none;
     rgb_colour colour;  // for given
-    double tolerance = 10.0;  // CIEDE2000 within which a pixel is the colour (background_tolerance_default)
+    double tolerance = background_tolerance_default;  // CIEDE2000 within which a pixel is the colour
 };
 
 struct artwork_options {

@@ -1,4 +1,5 @@
-// Background by colour: the pixels perceptually nearest to a colour are background.
+// Background by colour: the pixels within a CIEDE2000 tolerance of a colour are background; the
+// border's colour and whether the border is plain.
 #pragma once
 
 #include <cstdint>

@@ -6,10 +6,14 @@
 #include <utility>
 
 #include "artwork/artwork_stage.h"
+#include "artwork/background_colour.h"
 #include "artwork/console_colour.h"
 #include "tool/picture/decoded/decoded_picture.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
+
+// The option parser refuses -gRRGGBB,N outside these bounds.
+static_assert(background_tolerance_least == 1 && background_tolerance_most == 100);
 
 namespace {
 
