@@ -31,7 +31,7 @@ using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 decode_status decode_bytes(const std::vector<std::uint8_t>& bytes, picture_sink& sink)
 {
     file_ptr file(std::tmpfile());
-    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+    if (file == nullptr || (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()))
         return {-1, "no temporary file"};
     std::rewind(file.get());
     return jpeg_decode(file.get(), sink);
