@@ -38,45 +38,62 @@ artwork_status check(const rgba_picture& picture, const artwork_options& options
     return artwork_status::ok;
 }
 
-void set_silhouette(artwork_result& result, bool invert)
+// Every covered pixel set (alpha above alpha_level).
+void set_silhouette(artwork_result& result, bool invert, int alpha_level)
 {
     for (std::size_t i = 0; i < result.indices.size(); ++i)
-        result.indices[i] = is_opaque(result.colours.pixels[i]);
-    result.background = invert ? "the opaque pixels" : "the transparent pixels";
+        result.indices[i] = result.colours.pixels[i].a > alpha_level;
+    result.background = invert ? "the covered pixels" : "the transparent pixels";
 }
 
-// Decides by brightness; returns the notice's words on the level when it was found by Otsu's
-// method, else "".
-std::string set_by_brightness(artwork_result& result, const artwork_options& options, bool cut_out)
+// How a picture decided by brightness is read: which side it sets.
+enum class reading { cut_out, photo, plain_background };
+
+// Decides by brightness on the covered pixels (alpha above alpha_level); returns the notice's
+// words on the reading and the level when the level was found by Otsu's method, else "".
+std::string set_by_brightness(artwork_result& result, const artwork_options& options, bool cut_out,
+                              int alpha_level)
 {
     const rgba_picture& picture = result.colours;
     const std::vector<std::uint8_t> plane = luminance_plane(picture);
     bool automatic = false;
+    const auto otsu = [&] {
+        return otsu_level(covered_luminance_histogram(picture, plane, alpha_level)).value_or(flat_level);
+    };
     if (options.level && *options.level > 0) {
         result.level = *options.level;
     } else if (!options.level && options.dither != 0) {
         result.level = dither_level;
     } else {
         automatic = true;
-        result.level = otsu_level(opaque_luminance_histogram(picture, plane)).value_or(flat_level);
+        result.level = otsu();
     }
-    // Dithering without a level decides at the middle, but the border's side is taken at the
-    // picture's own split (Otsu's level), as without dithering, so that both agree on the side.
-    int side_level = result.level;
-    if (!options.level && options.dither != 0)
-        side_level = otsu_level(opaque_luminance_histogram(picture, plane)).value_or(flat_level);
-    const bool set_bright = cut_out || !border_is_bright(picture, plane, side_level);
+    const reading how = cut_out ? reading::cut_out
+                      : border_is_plain(picture) ? reading::plain_background
+                                                 : reading::photo;
+    bool set_bright = true;
+    if (how == reading::plain_background) {
+        // Dithering without a level decides at the middle, but the border's side is taken at the
+        // picture's own split (Otsu's level), as without dithering, so that both agree on the side.
+        const int side_level = !options.level && options.dither != 0 ? otsu() : result.level;
+        set_bright = !border_is_bright(picture, plane, side_level);
+    }
     const std::vector<std::uint8_t> bright =
         bright_decisions(picture, plane, result.level, static_cast<dither_kind>(options.dither));
     for (std::size_t i = 0; i < result.indices.size(); ++i)
-        result.indices[i] = is_opaque(picture.pixels[i]) && bright[i] == set_bright;
+        result.indices[i] = picture.pixels[i].a > alpha_level && bright[i] == set_bright;
     // The words say what comes out once invert has swapped the sides.
     const bool shown_bright = set_bright != options.invert;
     result.background = shown_bright ? "the dark side" : "the bright side";
     if (!automatic)
         return "";
-    return std::string("set by brightness ") + (shown_bright ? "above " : "at or below ") +
-           std::to_string(result.level) + " (Otsu)";
+    const std::string read_as = how == reading::cut_out ? "cut-out"
+                              : how == reading::photo   ? "a photo (no plain border)"
+                                                        : "a picture on a plain background";
+    const std::string other = shown_bright ? "dark" : "bright";
+    return read_as + ", its " + (shown_bright ? "bright side set above " : "dark side set at or below ") +
+           std::to_string(result.level) + " (Otsu); " +
+           (options.invert ? "without -i the " + other + " side" : "-i sets the " + other + " side");
 }
 
 }  // namespace
@@ -147,27 +164,29 @@ artwork_result decide(artwork_result result, const artwork_options& options, std
                                  std::to_string(result.height));
 
     const bool cut_out = border_is_transparent(result.colours);
+    const int alpha_level = coverage_level(result.colours);
+    const std::string covered = "every pixel of alpha above " + std::to_string(alpha_level) + " set";
     if (options.background.how != background_choice::kind::none) {
         std::optional<rgb_colour> colour = options.background.colour;
         if (options.background.how == background_choice::kind::automatic)
             colour = border_colour(result.colours);
         if (colour) {
-            result.indices = set_by_colour(result.colours, *colour);
+            result.indices = set_by_colour(result.colours, *colour, options.background.tolerance, alpha_level);
             result.background = (options.invert ? "all but colour " : "colour ") + hex_colour(*colour);
             if (options.background.how == background_choice::kind::automatic)
                 result.notices.push_back(prefix + ": background " + hex_colour(*colour) +
                                          ", the border's most frequent colour; -gRRGGBB chooses another");
         } else {
-            set_silhouette(result, options.invert);
-            result.notices.push_back(prefix + ": no opaque border, every opaque pixel set");
+            set_silhouette(result, options.invert, alpha_level);
+            result.notices.push_back(prefix + ": no opaque border, " + covered);
         }
     } else if (cut_out && by_default) {
-        set_silhouette(result, options.invert);
-        result.notices.push_back(prefix + ": cut-out, every opaque pixel set; -l# thresholds inside it");
+        set_silhouette(result, options.invert, alpha_level);
+        result.notices.push_back(prefix + ": cut-out, " + covered + "; -l# thresholds inside it");
     } else {
-        const std::string words = set_by_brightness(result, options, cut_out);
+        const std::string words = set_by_brightness(result, options, cut_out, alpha_level);
         if (!words.empty())
-            result.notices.push_back(prefix + ": " + words + (by_default ? "; -l# chooses the level" : ""));
+            result.notices.push_back(prefix + ": " + words + (by_default ? ", -l# the level" : ""));
     }
     if (options.invert) {
         for (std::uint8_t& index : result.indices)

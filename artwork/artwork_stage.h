@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "artwork/background_colour.h"
 #include "artwork/colour_difference.h"
 #include "artwork/dither.h"
 #include "artwork/fit.h"
@@ -24,6 +25,7 @@ struct background_choice {
     enum class kind { none, automatic, given };
     kind how = kind::none;
     rgb_colour colour;  // for given
+    double tolerance = background_tolerance_default;  // CIEDE2000 within which a pixel is the colour
 };
 
 struct artwork_options {
@@ -58,22 +60,25 @@ struct artwork_result {
     std::vector<std::string> notices;   // lines to print, in order
 };
 
-// Decides every pixel of picture as background or set:
-// - background by colour (options.background given, or automatic: border_colour): pixels
-//   nearer than background_tolerance to the colour, and transparent ones, are background;
-//   level and dither are not used. An automatic colour on a border without opaque pixels
-//   gives the silhouette.
+// Decides every pixel of picture as background or set. Every decision is a function of the
+// (fitted) picture and the options alone. A pixel is covered when its alpha is above
+// coverage_level (a cut-out's coverage split, else half); uncovered pixels are background.
+// - background by colour (options.background given, or automatic: border_colour): covered pixels
+//   more than options.background.tolerance (CIEDE2000) from the colour are set, the rest
+//   background; level and dither are not used. An automatic colour on a border without opaque
+//   pixels gives the silhouette.
 // - a cut-out (border mostly transparent) without level, dither or colour: its silhouette,
-//   every opaque pixel set.
+//   every covered pixel set.
 // - else by brightness: the level given; without one, 127 when dithering, else Otsu's level
-//   (127 for a picture of one luminance). The side of the level that holds most of the opaque
-//   border pixels is background (a tie: the dark side; when dithering without a level, the side
-//   at Otsu's level); inside a cut-out the bright side is set.
-//   Transparent pixels are background.
+//   (127 for a picture of one luminance). Inside a cut-out, and in a photo (a picture without a
+//   plain border, border_is_plain), the bright side is set. On a plain border the side of the
+//   level that holds most of the opaque border pixels is background (a tie: the dark side; when
+//   dithering without a level, the side at Otsu's level).
 // invert then swaps set and background everywhere. Notices: the cut to artwork_rows_most rows,
-// the automatic level with its side ("more than 256 colours: set by brightness above 97
-// (Otsu); -l# chooses the level", or "fitted to 40 pixels: ..." for a fitted picture), the
-// silhouette, the automatic background colour.
+// the automatic level with the reading and its side ("more than 256 colours: a photo (no plain
+// border), its bright side set above 97 (Otsu); -i sets the dark side, -l# the level", or
+// "fitted to 40 pixels: ..." for a fitted picture), the silhouette with its coverage level, the
+// automatic background colour.
 artwork_result run_artwork_stage(const rgba_picture& picture, const artwork_options& options);
 // The same for a picture fitted already (fit_sink), options.fit_width its fit width.
 artwork_result run_artwork_stage(fit_result fitted, const artwork_options& options);

@@ -1,4 +1,4 @@
-// The border's colour and the split between background and set by colour difference.
+// The border's colour, whether the border is plain, and background by colour difference.
 #include "artwork/background_colour.h"
 
 #include <algorithm>
@@ -9,28 +9,6 @@
 namespace {
 
 constexpr int group_of(const rgba_pixel& p) { return (p.r >> 3) << 10 | (p.g >> 3) << 5 | (p.b >> 3); }
-
-// Each opaque pixel's difference to colour; 0 for transparent ones.
-std::vector<double> differences(const rgba_picture& picture, rgb_colour colour)
-{
-    const lab_colour target = lab_from_srgb(colour);
-    std::vector<double> result(picture.pixels.size(), 0.0);
-    for (std::size_t i = 0; i < result.size(); ++i)
-        if (is_opaque(picture.pixels[i]))
-            result[i] = ciede2000(target, lab_from_srgb(rgb_of(picture.pixels[i])));
-    return result;
-}
-
-double tolerance_of(const rgba_picture& picture, const std::vector<double>& difference)
-{
-    level_histogram histogram{};
-    for (std::size_t i = 0; i < difference.size(); ++i)
-        if (is_opaque(picture.pixels[i]))
-            ++histogram[std::min(255, static_cast<int>(difference[i] / difference_bin_width))];
-    const std::optional<int> split = otsu_level(histogram);
-    const double tolerance = split ? (*split + 1) * difference_bin_width : 0.0;
-    return std::max(tolerance, background_tolerance_least);
-}
 
 }  // namespace
 
@@ -64,17 +42,32 @@ std::optional<rgb_colour> border_colour(const rgba_picture& picture)
     return srgb_from_linear({sum.r / n, sum.g / n, sum.b / n});
 }
 
-double background_tolerance(const rgba_picture& picture, rgb_colour colour)
+std::vector<std::uint8_t> set_by_colour(const rgba_picture& picture, rgb_colour colour, double tolerance,
+                                        int alpha_level)
 {
-    return tolerance_of(picture, differences(picture, colour));
+    const lab_colour target = lab_from_srgb(colour);
+    std::vector<std::uint8_t> set(picture.pixels.size(), 0);
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const rgba_pixel& p = picture.pixels[i];
+        set[i] = p.a > alpha_level && ciede2000(target, lab_from_srgb(rgb_of(p))) > tolerance;
+    }
+    return set;
 }
 
-std::vector<std::uint8_t> set_by_colour(const rgba_picture& picture, rgb_colour colour)
+bool border_is_plain(const rgba_picture& picture)
 {
-    const std::vector<double> difference = differences(picture, colour);
-    const double tolerance = tolerance_of(picture, difference);
-    std::vector<std::uint8_t> set(difference.size(), 0);
-    for (std::size_t i = 0; i < set.size(); ++i)
-        set[i] = is_opaque(picture.pixels[i]) && difference[i] >= tolerance;
-    return set;
+    const std::optional<rgb_colour> colour = border_colour(picture);
+    if (!colour)
+        return false;
+    const lab_colour target = lab_from_srgb(*colour);
+    std::size_t opaque = 0;
+    std::size_t near = 0;
+    for (const std::size_t i : border_indices(picture.width, picture.height)) {
+        const rgba_pixel& p = picture.pixels[i];
+        if (!is_opaque(p))
+            continue;
+        ++opaque;
+        near += ciede2000(target, lab_from_srgb(rgb_of(p))) <= plain_border_difference;
+    }
+    return static_cast<double>(near) >= plain_border_share_least * static_cast<double>(opaque);
 }

@@ -1,4 +1,5 @@
-// Background by colour: the pixels perceptually nearest to a colour are background.
+// Background by colour: the pixels within a CIEDE2000 tolerance of a colour are background; the
+// border's colour and whether the border is plain.
 #pragma once
 
 #include <cstdint>
@@ -15,19 +16,27 @@
 // along the bottom row) and gives the mean, in linear light, of its pixels. No colour when the border has no opaque pixel.
 std::optional<rgb_colour> border_colour(const rgba_picture& picture);
 
-// The CIEDE2000 difference below which a pixel is always background: about three just
-// noticeable differences.
-inline constexpr double background_tolerance_least = 3.0;
+// The CIEDE2000 difference within which a pixel is background by colour (-g) unless another
+// tolerance is given: about four just noticeable differences, so a border's slight shades, a
+// photographed backdrop's noise and a fit's softened edge count as the colour, while the
+// neighbouring hues and greys of a drawing do not.
+inline constexpr double background_tolerance_default = 10.0;
+// The tolerances that may be given (-gRRGGBB,N).
+inline constexpr int background_tolerance_least = 1;
+inline constexpr int background_tolerance_most = 100;
 
-// Bins of the histogram of differences to the background colour: 0.5 wide, the last one
-// taking every difference of 127.5 and more.
-inline constexpr double difference_bin_width = 0.5;
+// 1 for every pixel covered (alpha above alpha_level) that differs from colour by more than
+// tolerance (CIEDE2000), else 0: background is the colour within tolerance and the uncovered.
+std::vector<std::uint8_t> set_by_colour(const rgba_picture& picture, rgb_colour colour,
+                                        double tolerance = background_tolerance_default,
+                                        int alpha_level = opaque_alpha_least - 1);
 
-// The difference below which a pixel is background: the split of Otsu's method over the
-// histogram of the opaque pixels' differences to colour, but never below
-// background_tolerance_least (so a picture of one colour and its noise is all background).
-double background_tolerance(const rgba_picture& picture, rgb_colour colour);
+// A plain border: at least plain_border_share_least of the opaque border pixels lie within
+// plain_border_difference (CIEDE2000) of border_colour. A picture without one is read as a photo
+// (its bright side set, as the lit playfield on the black screen); one with it keeps its
+// background colour's side as background. 60 % leaves room for a subject touching the edge.
+inline constexpr double plain_border_share_least = 0.6;
+inline constexpr double plain_border_difference = 10.0;
 
-// 1 for every opaque pixel that differs from colour by at least background_tolerance, else 0
-// (transparent pixels are 0).
-std::vector<std::uint8_t> set_by_colour(const rgba_picture& picture, rgb_colour colour);
+// Whether the picture's border is plain (false without opaque border pixels).
+bool border_is_plain(const rgba_picture& picture);

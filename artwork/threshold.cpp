@@ -1,6 +1,8 @@
 // Luminance histogram, Otsu's level and the border's side.
 #include "artwork/threshold.h"
 
+#include <algorithm>
+
 #include "artwork/colour_difference.h"
 #include "tool/picture/decoded/picture_border.h"
 
@@ -12,11 +14,12 @@ std::vector<std::uint8_t> luminance_plane(const rgba_picture& picture)
     return plane;
 }
 
-level_histogram opaque_luminance_histogram(const rgba_picture& picture, const std::vector<std::uint8_t>& plane)
+level_histogram covered_luminance_histogram(const rgba_picture& picture, const std::vector<std::uint8_t>& plane,
+                                            int alpha_level)
 {
     level_histogram histogram{};
     for (std::size_t i = 0; i < plane.size(); ++i)
-        if (is_opaque(picture.pixels[i]))
+        if (picture.pixels[i].a > alpha_level)
             ++histogram[plane[i]];
     return histogram;
 }
@@ -73,6 +76,17 @@ bool border_is_transparent(const rgba_picture& picture)
     for (const std::size_t i : border)
         transparent += !is_opaque(picture.pixels[i]);
     return 2 * transparent > border.size();
+}
+
+int coverage_level(const rgba_picture& picture)
+{
+    const int opaque_level = opaque_alpha_least - 1;
+    if (!border_is_transparent(picture))
+        return opaque_level;
+    level_histogram histogram{};
+    for (const rgba_pixel& p : picture.pixels)
+        ++histogram[p.a];
+    return std::min(opaque_level, otsu_level(histogram).value_or(opaque_level));
 }
 
 bool border_is_bright(const rgba_picture& picture, const std::vector<std::uint8_t>& plane, int level)

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "artwork/artwork_stage.h"
+#include "artwork/background_colour.h"
 #include "artwork/console_colour.h"
 #include "tool/screen/palette_store.h"
 #include "tool/screen/screen_driver.h"
+
+// The option parser refuses -gRRGGBB,N outside these bounds.
+static_assert(background_tolerance_least == 1 && background_tolerance_most == 100);
 
 namespace {
 
@@ -74,10 +78,34 @@ artwork_options stage_options(const convert_options_record& options)
         const std::uint32_t c = options.background_colour;
         stage.background.colour = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
                                    static_cast<std::uint8_t>(c)};
+        stage.background.tolerance = options.background_tolerance;
     }
     stage.console = console_of_table(options.colour_table);
     stage.scanlines = options.scanlines_per_row;
     return stage;
+}
+
+// The colours the background table reads from the background pixels (index 0): a fully opaque
+// pixel its own, a fully transparent one black (the console's screen where nothing is drawn) or
+// the colour -gRRGGBB names, and a partly transparent one (a cut-out's fringe) none, so that
+// the fringe does not colour a row.
+void colour_transparent_background(artwork_result& result, const convert_options_record& options)
+{
+    rgba_pixel transparent{0, 0, 0, 255};
+    if (options.background_by_colour && options.background_colour_given) {
+        const std::uint32_t c = options.background_colour;
+        transparent = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                       static_cast<std::uint8_t>(c), 255};
+    }
+    for (std::size_t i = 0; i < result.indices.size(); ++i) {
+        rgba_pixel& p = result.colours.pixels[i];
+        if (result.indices[i] != 0 || p.a == 255)
+            continue;
+        if (p.a == 0)
+            p = transparent;
+        else
+            p.a = 0;
+    }
 }
 
 
@@ -101,6 +129,9 @@ artwork_run_result run_artwork(const convert_options_record& options, loaded_pic
                                               : run_artwork_stage(screen_colours(loaded, width, height), stage_options(options));
         if (result.status != artwork_status::ok)
             return run;
+        // The background table's colours first, then the columns around a narrower fit, which
+        // weigh nothing in it.
+        colour_transparent_background(result, options);
         if (boxed)
             centre_in_fit_width(result, options.fit_width);
         // Notices are no warnings: -q leaves them out.

@@ -22,7 +22,9 @@ struct artwork_run_result {
     int height = 0;
     std::string background;             // what is background, for the set-share warning
     // The fitted source colours and the decisions (0 background, 1 set), width x height each:
-    // the source colours of each row's set and background pixels for the colour tables.
+    // the source colours of each row's set and background pixels for the colour tables; a fully
+    // transparent background pixel comes as opaque black (or the colour -gRRGGBB names), a partly
+    // transparent one with alpha 0, so that it weighs nothing.
     rgba_picture colours;
     std::vector<std::uint8_t> indices;
 };

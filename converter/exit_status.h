@@ -37,6 +37,7 @@
     X(unknown_brightness_level, 16, "\nUnknown brightness level: %i (-l1 ... -l255, -l0 or -l alone: automatic)!\n") \
     X(unknown_dithering, 17, "\nUnknown dithering: %i (0 none, 1 Floyd-Steinberg, 2 Atkinson, 3 ordered)!\n") \
     X(unknown_background_colour, 18, "\nUnknown background colour \"%s\" (-gRRGGBB in hexadecimal, or -g alone)!\n") \
+    X(unknown_background_tolerance, 18, "\nUnknown background tolerance: %i (-gRRGGBB,N or -g,N with N 1 ... 100, in CIEDE2000)!\n") \
     X(unknown_preset, 19, "\nUnknown preset: %i (-a1: DASM)!\n") \
     X(unknown_scanlines_per_row, 20, "\nUnknown number of scanlines per row: %i (-k1 ... -k8)!\n") \
     X(dasm_indent_missing, 21, "\nData indent of %i spaces not allowed with -a1: DASM reads a line that starts in column 0 as a label (-11 or more)!\n") \

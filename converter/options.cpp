@@ -195,12 +195,21 @@ option_refusal read_option(char letter, const char* value, parsed_options& parse
     case 'i':
         o.invert = true;
         return {};
-    case 'g':
+    case 'g': {
+        // -gRRGGBB,N: the colour (none: the border's), then the tolerance 1 ... 100 (CIEDE2000).
         o.background_by_colour = true;
-        o.background_colour_given = *value != '\0';
-        if (o.background_colour_given && !read_colour(value, o.background_colour))
+        const char* comma = std::strchr(value, ',');
+        const std::string colour(value, comma != nullptr ? static_cast<std::size_t>(comma - value) : std::strlen(value));
+        o.background_colour_given = !colour.empty();
+        if (o.background_colour_given && !read_colour(colour.c_str(), o.background_colour))
             return refused_text(run_stop::unknown_background_colour, value);
+        if (comma != nullptr) {
+            o.background_tolerance = option_decimal(comma + 1);
+            if (o.background_tolerance < 1 || o.background_tolerance > 100)
+                return refused(run_stop::unknown_background_tolerance, o.background_tolerance);
+        }
         return {};
+    }
     case 'u':
         o.background_table = true;
         return {};

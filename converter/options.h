@@ -88,6 +88,7 @@ struct convert_options_record {
     bool background_by_colour = false;    // -g: background is the colour nearest background_colour
     bool background_colour_given = false; // -gRRGGBB; -g alone: the border's most frequent colour
     std::uint32_t background_colour = 0;  // 0xRRGGBB
+    int background_tolerance = 10;        // -gRRGGBB,N: CIEDE2000 within which a pixel is the colour
 
     bool background_table = false;        // -u: a COLUBK table, one background colour per row
     int frame_rows = 0;                   // -f#: the picture's rows are frames of # rows; 0: one picture

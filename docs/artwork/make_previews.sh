@@ -20,4 +20,6 @@ preview photo_plain "$fixtures/artwork/photo_coffee.png" -w40
 preview logo "$fixtures/artwork/logo_mame_on_red.png" -w40 -g
 preview silhouette "$fixtures/artwork/silhouette_horse.png" -w40
 preview pixel_art "$fixtures/png/scene_magick_rgb.png" -t1
+preview portrait "$fixtures/artwork/portrait_astronaut.png" -w40
+preview line_art "$fixtures/artwork/line_art_australia.png" -w40
 ls -l ./*.png

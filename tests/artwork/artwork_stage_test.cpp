@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "artwork/background_colour.h"
+#include "artwork/threshold.h"
 #include "tests/artwork/artwork_pictures.h"
 
 namespace {
@@ -37,8 +38,8 @@ TEST(artwork_stage, default_sets_the_side_the_border_does_not_hold)
     ASSERT_EQ(dark.status, artwork_status::ok);
     EXPECT_EQ(figure_mismatches(dark), 0);
     ASSERT_EQ(dark.notices.size(), 1u);
-    EXPECT_EQ(dark.notices[0], "more than 256 colours: set by brightness at or below " + std::to_string(dark.level) +
-                                   " (Otsu); -l# chooses the level");
+    EXPECT_EQ(dark.notices[0], "more than 256 colours: a picture on a plain background, its dark side set at or below " +
+                                   std::to_string(dark.level) + " (Otsu); -i sets the bright side, -l# the level");
     EXPECT_GT(dark.level, 44);
     EXPECT_LT(dark.level, 216);
     EXPECT_EQ(dark.background, "the bright side");
@@ -46,8 +47,8 @@ TEST(artwork_stage, default_sets_the_side_the_border_does_not_hold)
     const artwork_result bright = run_artwork_stage(figure_picture(200, 30), {});
     EXPECT_EQ(figure_mismatches(bright), 0);
     ASSERT_EQ(bright.notices.size(), 1u);
-    EXPECT_EQ(bright.notices[0], "more than 256 colours: set by brightness above " + std::to_string(bright.level) +
-                                     " (Otsu); -l# chooses the level");
+    EXPECT_EQ(bright.notices[0], "more than 256 colours: a picture on a plain background, its bright side set above " +
+                                     std::to_string(bright.level) + " (Otsu); -i sets the dark side, -l# the level");
     EXPECT_EQ(bright.width, 40);
     EXPECT_EQ(bright.height, 32);
     EXPECT_EQ(bright.colours.pixels, figure_picture(200, 30).pixels);
@@ -66,7 +67,8 @@ TEST(artwork_stage, a_given_level_keeps_the_border_side)
     const artwork_result automatic = run_artwork_stage(figure_picture(40, 220), options);
     ASSERT_EQ(automatic.notices.size(), 1u);
     EXPECT_EQ(automatic.notices[0],
-              "picture: set by brightness at or below " + std::to_string(automatic.level) + " (Otsu)");
+              "picture: a picture on a plain background, its dark side set at or below " +
+                  std::to_string(automatic.level) + " (Otsu); -i sets the bright side");
 }
 
 TEST(artwork_stage, invert_swaps_every_pixel)
@@ -76,8 +78,8 @@ TEST(artwork_stage, invert_swaps_every_pixel)
     const artwork_result result = run_artwork_stage(figure_picture(40, 220), options);
     EXPECT_EQ(figure_mismatches(result, false), 0);
     ASSERT_EQ(result.notices.size(), 1u);
-    EXPECT_EQ(result.notices[0], "more than 256 colours: set by brightness above " + std::to_string(result.level) +
-                                     " (Otsu); -l# chooses the level");
+    EXPECT_EQ(result.notices[0], "more than 256 colours: a picture on a plain background, its bright side set above " +
+                                     std::to_string(result.level) + " (Otsu); without -i the dark side, -l# the level");
     EXPECT_EQ(result.background, "the dark side");
 }
 
@@ -91,7 +93,8 @@ TEST(artwork_stage, a_cut_out_shows_its_silhouette)
     const artwork_result silhouette = run_artwork_stage(picture, {});
     EXPECT_EQ(figure_mismatches(silhouette), 0);
     ASSERT_EQ(silhouette.notices.size(), 1u);
-    EXPECT_EQ(silhouette.notices[0], "more than 256 colours: cut-out, every opaque pixel set; -l# thresholds inside it");
+    EXPECT_EQ(silhouette.notices[0],
+              "more than 256 colours: cut-out, every pixel of alpha above 127 set; -l# thresholds inside it");
     EXPECT_EQ(silhouette.level, -1);
 
     artwork_options options;
@@ -100,6 +103,59 @@ TEST(artwork_stage, a_cut_out_shows_its_silhouette)
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 40; ++x)
             EXPECT_EQ(inside.indices[y * 40 + x], x >= 10 && x < 30 && y >= 8 && y < 16) << x << "," << y;
+}
+
+// Without a plain border (every border pixel another hue) a picture is read as a photo: its
+// bright side is set, though the border is bright; -i sets the dark side.
+TEST(artwork_stage, a_photo_sets_its_bright_side)
+{
+    const rgba_picture photo = drawn_picture(40, 32, [](int x, int y) {
+        const bool inside = x >= 10 && x < 30 && y >= 8 && y < 24;
+        if (inside)
+            return grey(30 + (x + y) % 5);
+        const int step = (x * 7 + y * 13) % 6;  // bright, in six hues
+        const std::uint8_t hues[6][3] = {{250, 200, 200}, {200, 250, 200}, {200, 200, 250},
+                                         {250, 250, 180}, {180, 250, 250}, {250, 180, 250}};
+        return rgba_pixel{hues[step][0], hues[step][1], hues[step][2], 255};
+    });
+    const artwork_result result = run_artwork_stage(photo, {});
+    EXPECT_EQ(figure_mismatches(result, false), 0);
+    ASSERT_EQ(result.notices.size(), 1u);
+    EXPECT_EQ(result.notices[0], "more than 256 colours: a photo (no plain border), its bright side set above " +
+                                     std::to_string(result.level) + " (Otsu); -i sets the dark side, -l# the level");
+    EXPECT_EQ(result.background, "the dark side");
+    artwork_options options;
+    options.invert = true;
+    EXPECT_EQ(figure_mismatches(run_artwork_stage(photo, options)), 0);
+    // A given level and dithering read it alike.
+    options = {};
+    options.level = 100;
+    EXPECT_EQ(figure_mismatches(run_artwork_stage(photo, options), false), 0);
+}
+
+// Black vertical lines two pixels wide on a transparent picture 600 wide, fitted to 40: a
+// fitted pixel covers 15 source columns, so the lines come out about 13 % covered, and stay set
+// by the cut-out's coverage level.
+TEST(artwork_stage, thin_lines_on_transparency_stay_set)
+{
+    const rgba_picture lines = drawn_picture(600, 120, [](int x, int) { return grey(0, x % 100 == 50 || x % 100 == 51 ? 255 : 0); });
+    artwork_options options;
+    options.fit_width = 40;
+    const artwork_result result = run_artwork_stage(lines, options);
+    ASSERT_EQ(result.status, artwork_status::ok);
+    ASSERT_EQ(result.notices.size(), 1u);
+    EXPECT_EQ(result.notices[0].rfind("fitted to 40 pixels: cut-out, every pixel of alpha above ", 0), 0u);
+    EXPECT_LT(coverage_level(result.colours), 34);
+    // Every line (source x 50, 150, ... 550: fitted x 3.4, 10.1, ...) is set in every row.
+    for (int y = 0; y < result.height; ++y)
+        for (int line = 0; line < 6; ++line) {
+            const std::size_t at = static_cast<std::size_t>(y) * 40 + (100 * line + 51) / 15;
+            EXPECT_TRUE(result.indices[at] != 0 || result.indices[at - 1] != 0 || result.indices[at + 1] != 0)
+                << line << "," << y;
+        }
+    // Under half coverage all of them: the half-alpha rule of opaque pictures would set none.
+    for (const rgba_pixel& p : result.colours.pixels)
+        EXPECT_LT(p.a, opaque_alpha_least);
 }
 
 TEST(artwork_stage, fitting_gives_the_console_rows_and_says_so)
@@ -114,7 +170,8 @@ TEST(artwork_stage, fitting_gives_the_console_rows_and_says_so)
     EXPECT_EQ(ntsc.indices.size(), 40u * 206);
     EXPECT_EQ(ntsc.colours.height, 206);
     ASSERT_EQ(ntsc.notices.size(), 1u);
-    EXPECT_EQ(ntsc.notices[0].rfind("fitted to 40 pixels: set by brightness at or below ", 0), 0u);
+    EXPECT_EQ(ntsc.notices[0].rfind("fitted to 40 pixels: a picture on a plain background, its dark side set at or below ", 0),
+              0u);
     EXPECT_EQ(ntsc.indices[10 * 40 + 5], 1);
     EXPECT_EQ(ntsc.indices[150 * 40 + 30], 0);
 

@@ -47,7 +47,7 @@ TEST(threshold, histogram_leaves_out_transparent_pixels)
 {
     const rgba_picture picture =
         drawn_picture(4, 1, [](int x, int) { return x < 2 ? grey(10, 255) : grey(250, x == 2 ? 127 : 128); });
-    const level_histogram histogram = opaque_luminance_histogram(picture, luminance_plane(picture));
+    const level_histogram histogram = covered_luminance_histogram(picture, luminance_plane(picture));
     EXPECT_EQ(histogram[10], 2u);
     EXPECT_EQ(histogram[250], 1u);
 }
@@ -104,6 +104,36 @@ TEST(threshold, transparent_border_makes_a_cut_out)
     for (int x = 0; x < 4; ++x)
         picture.at(x, 0).a = picture.at(x, 3).a = 255;
     EXPECT_FALSE(border_is_transparent(picture));
+}
+
+// A cut-out's coverage level: Otsu's over its alphas, at most 127; 127 for any other picture.
+TEST(threshold, coverage_level_keeps_faint_strokes)
+{
+    struct coverage_case {
+        const char* what;
+        std::vector<int> inside;  // the alphas of the inside pixels, repeated over them
+        bool transparent_border;
+        int level_least;  // the level lies in least ... most
+        int level_most;
+    };
+    const coverage_case cases[] = {
+        {"opaque border", {10, 40}, false, 127, 127},
+        {"sprite of alpha 0 and 255", {255}, true, 127, 127},
+        {"faint strokes of a fit", {0, 0, 3, 30, 35, 40}, true, 3, 29},
+        {"soft edge of a solid shape", {200, 255, 255, 255}, true, 64, 127},
+    };
+    for (const coverage_case& c : cases) {
+        const std::size_t n = c.inside.size();
+        const rgba_picture picture = drawn_picture(10, 10, [&](int x, int y) {
+            const bool edge = x == 0 || y == 0 || x == 9 || y == 9;
+            if (edge)
+                return grey(0, c.transparent_border ? 0 : 255);
+            return grey(0, c.inside[static_cast<std::size_t>(x + y) % n]);
+        });
+        const int level = coverage_level(picture);
+        EXPECT_GE(level, c.level_least) << c.what;
+        EXPECT_LE(level, c.level_most) << c.what;
+    }
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ BLOCK_BRIGHTNESS = 0.10
 
 PICTURES = ["photo_coffee.png", "photo_coffee.pcx", "grey_camera.png", "silhouette_horse.png",
             "silhouette_horse.pcx", "logo_mame_on_red.png", "icon_gvim_alpha.png",
-            "screenshot_kcachegrind.png"]
+            "screenshot_kcachegrind.png", "portrait_astronaut.png", "logo_mame_on_white.png",
+            "sprite_lbreakout_rgba.png", "sprite_lbreakout_palette.png", "line_art_australia.png"]
 SILHOUETTES = {"silhouette_horse.png", "silhouette_horse.pcx"}
 
 TARNOV = os.environ["TARNOV"]

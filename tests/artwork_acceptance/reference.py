@@ -3,14 +3,19 @@
 The picture is fitted to 40 pixels wide in linear light (Pillow's bicubic filter on float
 channels, colours weighted by alpha), with as many rows as keep its look on an NTSC console;
 each pixel's brightness is Pillow's "L" of the fitted sRGB colour; Otsu's method picks the
-level; the side of the level that holds most of the picture's border is background, the other
-side set. Transparent pixels (alpha under one half) are background. A cut-out, a picture whose
-border is mostly transparent, has no border side to go by: it may come out as its silhouette
-(every opaque pixel set) or thresholded inside it, so it has three candidate masks.
+level. A picture on a plain border (at least 60 % of its opaque border pixels within 10
+CIEDE2000 of the border's most frequent colour) keeps that colour's side as background: the side
+of the level that holds most of the border is background, the other side set. A picture without
+a plain border is a photo: its bright side is set. Transparent pixels (alpha under one half) are
+background. A cut-out, a picture whose border is mostly transparent, is decided on coverage:
+its pixels of alpha above Otsu's level over the alpha of all its pixels (never above one
+half) are covered; it has no border side to go by: it may come out as its silhouette (every
+covered pixel set) or thresholded inside it, so it has three candidate masks.
 
 Run as a program it writes the expected masks of the artwork pictures (plain PBM, 1 = set):
     /usr/bin/python3 reference.py OUTDIR PICTURE...
 """
+import math
 import os
 import sys
 from fractions import Fraction
@@ -25,6 +30,8 @@ WIDTH = 40
 NTSC_PIXEL_ASPECT = Fraction(4) * Fraction(135, 11) / Fraction(315, 88) / 2
 
 OPAQUE = 0.5
+PLAIN_SHARE = 0.6
+PLAIN_DIFFERENCE = 10.0
 
 
 def rows_for(width, height, fitted_width=WIDTH, aspect=NTSC_PIXEL_ASPECT):
@@ -110,6 +117,68 @@ def otsu(levels):
     return best_t
 
 
+def _lab(rgb):
+    """CIELAB (D65) of an 8-bit sRGB colour."""
+    r, g, b = (LINEAR[v] for v in rgb)
+    x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047
+    y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b
+    z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883
+
+    def f(t):
+        return t ** (1 / 3) if t > (6 / 29) ** 3 else t / (3 * (6 / 29) ** 2) + 4 / 29
+    return 116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))
+
+
+def ciede2000(one, two):
+    """The CIEDE2000 difference of two 8-bit sRGB colours (Sharma, Wu and Dalal's formulas)."""
+    (l1, a1, b1), (l2, a2, b2) = _lab(one), _lab(two)
+    c_mean = (math.hypot(a1, b1) + math.hypot(a2, b2)) / 2
+    g = 0.5 * (1 - math.sqrt(c_mean ** 7 / (c_mean ** 7 + 25 ** 7)))
+    a1, a2 = a1 * (1 + g), a2 * (1 + g)
+    c1, c2 = math.hypot(a1, b1), math.hypot(a2, b2)
+    h1 = math.degrees(math.atan2(b1, a1)) % 360 if c1 else 0.0
+    h2 = math.degrees(math.atan2(b2, a2)) % 360 if c2 else 0.0
+    dl, dc = l2 - l1, c2 - c1
+    dh = 0.0
+    if c1 * c2:
+        dh = h2 - h1
+        dh = dh - 360 if dh > 180 else dh + 360 if dh < -180 else dh
+    dhh = 2 * math.sqrt(c1 * c2) * math.sin(math.radians(dh / 2))
+    lm, cm = (l1 + l2) / 2, (c1 + c2) / 2
+    hm = h1 + h2
+    if c1 * c2:
+        hm = (h1 + h2) / 2 if abs(h1 - h2) <= 180 else (h1 + h2 + 360) / 2 if h1 + h2 < 360 else (h1 + h2 - 360) / 2
+    t = (1 - 0.17 * math.cos(math.radians(hm - 30)) + 0.24 * math.cos(math.radians(2 * hm))
+         + 0.32 * math.cos(math.radians(3 * hm + 6)) - 0.20 * math.cos(math.radians(4 * hm - 63)))
+    sl = 1 + 0.015 * (lm - 50) ** 2 / math.sqrt(20 + (lm - 50) ** 2)
+    sc, sh = 1 + 0.045 * cm, 1 + 0.015 * cm * t
+    rt = (-2 * math.sqrt(cm ** 7 / (cm ** 7 + 25 ** 7))
+          * math.sin(math.radians(60 * math.exp(-(((hm - 275) / 25) ** 2)))))
+    return math.sqrt((dl / sl) ** 2 + (dc / sc) ** 2 + (dhh / sh) ** 2 + rt * (dc / sc) * (dhh / sh))
+
+
+def plain_border(colours):
+    """Whether 60 % of the border colours lie within 10 CIEDE2000 of their most frequent one
+    (colours grouped by the top 5 bits of each component, the group's mean in linear light)."""
+    groups = {}
+    for c in colours:
+        groups.setdefault(tuple(v >> 3 for v in c), []).append(c)
+    if not colours:
+        return False
+    group = max(groups.values(), key=len)
+    mean = tuple(_to_srgb8(sum(LINEAR[c[i]] for c in group) / len(group)) for i in range(3))
+    near = sum(1 for c in colours if ciede2000(mean, c) <= PLAIN_DIFFERENCE)
+    return near >= PLAIN_SHARE * len(colours)
+
+
+def coverage_level(alphas8):
+    """The alpha level above which a cut-out's pixel is covered: Otsu's over its alphas, at
+    most 127."""
+    if len(set(alphas8)) < 2:
+        return 127
+    return min(127, otsu(alphas8))
+
+
 def border(rows, width):
     """The (x, y) of the picture's first and last rows and columns, each once."""
     cells = {(x, y) for x in range(width) for y in (0, rows - 1)}
@@ -124,15 +193,20 @@ class Reference:
         self.colours, self.alphas = fit(path, rows)
         self.rows, self.width = len(self.colours), WIDTH
         self.luma = luminance(self.colours)
-        self.opaque = [[a >= OPAQUE for a in row] for row in self.alphas]
+        self.alpha8 = [[int(a * 255 + 0.5) for a in row] for row in self.alphas]
+        cells = border(self.rows, WIDTH)
+        self.cut_out = sum(1 for x, y in cells if self.alpha8[y][x] >= 128) * 2 < len(cells)
+        self.alpha_level = coverage_level([a for row in self.alpha8 for a in row]) if self.cut_out else 127
+        self.opaque = [[a > self.alpha_level for a in row] for row in self.alpha8]
         levels = [self.luma[y][x] for y in range(self.rows) for x in range(WIDTH)
                   if self.opaque[y][x]]
         self.threshold = otsu(levels) if levels else 0
-        edge = [(x, y) for x, y in border(self.rows, WIDTH) if self.opaque[y][x]]
-        self.cut_out = len(edge) * 2 < len(border(self.rows, WIDTH))
+        edge = [(x, y) for x, y in cells if self.alpha8[y][x] >= 128]
+        self.photo = not self.cut_out and not plain_border([self.colours[y][x] for x, y in edge])
         bright_edge = sum(1 for x, y in edge if self.luma[y][x] > self.threshold)
-        # A tie keeps the dark side as background, as the console's background is black.
-        self.background_bright = bright_edge * 2 > len(edge)
+        # A tie keeps the dark side as background, as the console's background is black; a
+        # photo sets its bright side, as the lit playfield on the black screen.
+        self.background_bright = not self.photo and bright_edge * 2 > len(edge)
         bright = self.bright()
         if self.cut_out:
             self.candidates = {
@@ -193,7 +267,8 @@ def main(argv):
         ref = Reference(picture)
         for candidate, mask in ref.candidates.items():
             write_pbm(os.path.join(outdir, mask_name(picture, candidate)), mask)
-        side = "cut-out" if ref.cut_out else ("bright" if ref.background_bright else "dark")
+        side = ("cut-out" if ref.cut_out else "dark (a photo)" if ref.photo
+                else "bright" if ref.background_bright else "dark")
         print(f"{os.path.basename(picture)}: 40 x {ref.rows}, level {ref.threshold}, "
               f"background {side}")
     return 0

@@ -55,20 +55,28 @@ TEST_F(artwork_run, pictures_through_the_stage_give_the_figure_set)
         const char* source;
         const char* notice;  // a console line, or "" for none of the stage's
     } const cases[] = {
-        // More than 256 colours: the stage runs by itself, at Otsu's level.
+        // More than 256 colours: the stage runs by itself, at Otsu's level; the light ground is
+        // a plain border, so its side is background.
         {"shaded40.png", {}, "shaded40.asm",
-         "more than 256 colours: set by brightness at or below 127 (Otsu); -l# chooses the level"},
+         "more than 256 colours: a picture on a plain background, its dark side set at or below 127 (Otsu); "
+         "-i sets the bright side, -l# the level"},
         {"shaded40.png", {"-l100"}, "shaded40.asm", ""},
-        {"shaded40.png", {"-l"}, "shaded40.asm", "picture: set by brightness at or below 127 (Otsu)"},
+        {"shaded40.png", {"-l"}, "shaded40.asm",
+         "picture: a picture on a plain background, its dark side set at or below 127 (Otsu); -i sets the bright side"},
         {"shaded40.png", {"-i"}, "shaded40_i.asm",
-         "more than 256 colours: set by brightness above 127 (Otsu); -l# chooses the level"},
+         "more than 256 colours: a picture on a plain background, its bright side set above 127 (Otsu); "
+         "without -i the dark side, -l# the level"},
         {"shaded40.png", {"-e0"}, "shaded40.asm",
-         "more than 256 colours: set by brightness at or below 127 (Otsu); -l# chooses the level"},
-        {"shaded40.png", {"-gCDCDCD"}, "shaded40.asm", ""},
-        // Art of few colours with a stage option: the same figure.
-        {"corner40.png", {"-g"}, "white_grey40.asm",
+         "more than 256 colours: a picture on a plain background, its dark side set at or below 127 (Otsu); "
+         "-i sets the bright side, -l# the level"},
+        // The ground's noise (up to 12 levels in each component) reaches beyond the default
+        // tolerance of 10 in places; 20 takes it all.
+        {"shaded40.png", {"-gCDCDCD,20"}, "shaded40.asm", ""},
+        // Art of few colours with a stage option: the red top-left pixel is no white.
+        {"corner40.png", {"-g"}, "corner40.asm",
          "picture: background FFFFFF, the border's most frequent colour; -gRRGGBB chooses another"},
-        {"white_grey40.png", {"-l"}, "white_grey40.asm", "picture: set by brightness at or below 127 (Otsu)"},
+        {"white_grey40.png", {"-l"}, "white_grey40.asm",
+         "picture: a picture on a plain background, its dark side set at or below 127 (Otsu); -i sets the bright side"},
     };
     for (const auto& c : cases) {
         const std::string label = std::string(c.picture) + (c.options.empty() ? "" : " " + c.options[0]);
@@ -237,9 +245,11 @@ TEST_F(artwork_run, a_fit_keeps_within_the_frame_centred)
         bool reaches_right = false;
         for (const std::string& row : rows) {
             const std::string shown = row.substr(0, static_cast<std::size_t>(width));
-            for (int x = 0; x < width; ++x)
-                if (x < left || x >= right)
+            for (int x = 0; x < width; ++x) {
+                if (x < left || x >= right) {
                     ASSERT_EQ(shown[static_cast<std::size_t>(x)], '.') << label << " column " << x;
+                }
+            }
             reaches_left = reaches_left || shown[static_cast<std::size_t>(left)] == '#';
             reaches_right = reaches_right || shown[static_cast<std::size_t>(right - 1)] == '#';
         }

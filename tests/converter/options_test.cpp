@@ -87,6 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "\nUnknown background colour \"12345\" (-gRRGGBB in hexadecimal, or -g alone)!\n"},
         refused_case{{"-g12345g"}, 18,
                      "\nUnknown background colour \"12345g\" (-gRRGGBB in hexadecimal, or -g alone)!\n"},
+        refused_case{{"-g12345,20"}, 18,
+                     "\nUnknown background colour \"12345,20\" (-gRRGGBB in hexadecimal, or -g alone)!\n"},
+        refused_case{{"-g000000,0"}, 18,
+                     "\nUnknown background tolerance: 0 (-gRRGGBB,N or -g,N with N 1 ... 100, in CIEDE2000)!\n"},
+        refused_case{{"-g000000,101"}, 18,
+                     "\nUnknown background tolerance: 101 (-gRRGGBB,N or -g,N with N 1 ... 100, in CIEDE2000)!\n"},
+        refused_case{{"-g,"}, 18,
+                     "\nUnknown background tolerance: 0 (-gRRGGBB,N or -g,N with N 1 ... 100, in CIEDE2000)!\n"},
         refused_case{{"-a2"}, 19, "\nUnknown preset: 2 (-a1: DASM)!\n"},
         refused_case{{"-a"}, 19, "\nUnknown preset: 0 (-a1: DASM)!\n"},
         refused_case{{"-k0"}, 20, "\nUnknown number of scanlines per row: 0 (-k1 ... -k8)!\n"},
@@ -132,7 +140,19 @@ TEST(options, kernel_and_artwork_options_set_their_fields)
     EXPECT_TRUE(plain.options.background_by_colour);
     EXPECT_FALSE(plain.options.background_colour_given);
     EXPECT_EQ(plain.options.brightness_level, 97);
+    EXPECT_EQ(plain.options.background_tolerance, 10);
     EXPECT_EQ(parse({}).options.brightness_level, LEVEL_NONE);
+    // -gRRGGBB,N and -g,N: the tolerance, 1 ... 100.
+    const parse_result wide = parse({"-g000000,100"});
+    ASSERT_EQ(wide.status, 0);
+    EXPECT_TRUE(wide.options.background_colour_given);
+    EXPECT_EQ(wide.options.background_colour, 0u);
+    EXPECT_EQ(wide.options.background_tolerance, 100);
+    const parse_result border = parse({"-g,1"});
+    ASSERT_EQ(border.status, 0);
+    EXPECT_TRUE(border.options.background_by_colour);
+    EXPECT_FALSE(border.options.background_colour_given);
+    EXPECT_EQ(border.options.background_tolerance, 1);
 }
 
 TEST(options, help_letters_print_the_usage_text_and_end_with_status_1)
