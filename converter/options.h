@@ -85,7 +85,7 @@ struct convert_options_record {
     int dithering = DITHER_NONE;          // -e#: DITHER_NONE ... DITHER_ORDERED
     bool dithering_given = false;         // -e was given (-e0 as well)
     bool invert = false;                  // -i: the other side is set
-    bool background_by_colour = false;    // -g: background is the colour nearest background_colour
+    bool background_by_colour = false;    // -g: background is the colours near background_colour
     bool background_colour_given = false; // -gRRGGBB; -g alone: the border's most frequent colour
     std::uint32_t background_colour = 0;  // 0xRRGGBB
     int background_tolerance = 10;        // -gRRGGBB,N: CIEDE2000 within which a pixel is the colour

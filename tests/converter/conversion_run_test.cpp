@@ -60,7 +60,7 @@ const std::string usage_text = std::string(original_usage_text) +
     "\n-l# brightness level 1 ... 255 between set and background; -l or -l0: automatic (Otsu)"
     "\n-e# dithering: 0 none (default), 1 Floyd-Steinberg, 2 Atkinson, 3 ordered (Bayer 4x4)"
     "\n-i  invert which side is set"
-    "\n-gRRGGBB background is the colour nearest RRGGBB; -g alone: the border's colour"
+    "\n-gRRGGBB[,N] background: colours within N (default 10) CIEDE2000 of RRGGBB; -g alone: the border's colour"
     "\n-u  background colour table, one COLUBK value per row (<name>bk)"
     "\n"
     "\nAnimation:"
