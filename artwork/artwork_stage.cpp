@@ -22,19 +22,11 @@ std::string hex_colour(rgb_colour c)
     return text;
 }
 
-artwork_status check(const rgba_picture& picture, const artwork_options& options)
+artwork_status check(const rgba_picture& picture)
 {
     if (!rgba_picture_is_whole(picture) || picture.width > artwork_source_width_most ||
         picture.height > artwork_source_height_most)
         return artwork_status::bad_picture;
-    if (options.fit_width != 0 && options.fit_width != 20 && options.fit_width != 40)
-        return artwork_status::bad_fit_width;
-    if (options.level && (*options.level < 0 || *options.level > 255))
-        return artwork_status::bad_level;
-    if (options.dither < 0 || options.dither > 3)
-        return artwork_status::bad_dither;
-    if (options.scanlines < 1 || options.scanlines > 8)
-        return artwork_status::bad_scanlines;
     return artwork_status::ok;
 }
 
@@ -108,7 +100,7 @@ artwork_result decide(artwork_result result, const artwork_options& options, std
 artwork_result run_artwork_stage(const rgba_picture& picture, const artwork_options& options)
 {
     artwork_result result;
-    result.status = check(picture, options);
+    result.status = check(picture);
     if (result.status != artwork_status::ok)
         return result;
     if (options.fit_width != 0) {
@@ -129,10 +121,6 @@ artwork_result run_artwork_stage(const rgba_picture& picture, const artwork_opti
 artwork_result run_artwork_stage(fit_result fitted, const artwork_options& options)
 {
     artwork_result result;
-    artwork_options checked = options;
-    result.status = check(make_rgba_picture(1, 1), checked);
-    if (result.status != artwork_status::ok)
-        return result;
     if (!fitted.ok || options.fit_width == 0) {
         result.status = artwork_status::no_memory;
         return result;

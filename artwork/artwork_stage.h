@@ -28,6 +28,8 @@ struct background_choice {
     double tolerance = background_tolerance_default;  // CIEDE2000 within which a pixel is the colour
 };
 
+// The options as the command line admits them (converter/options.cpp refuses every value
+// outside these ranges): the stage takes them as they come.
 struct artwork_options {
     int fit_width = 0;           // 0: the picture as it is; 20 or 40: fitted to that width
     std::optional<int> level;    // none; 0: automatic (Otsu); 1 ... 255: set above it
@@ -41,10 +43,6 @@ struct artwork_options {
 enum class artwork_status {
     ok,
     bad_picture,      // size 0, larger than the bounds above, or pixels not width x height
-    bad_fit_width,    // not 0, 20 or 40
-    bad_level,        // not 0 ... 255
-    bad_dither,       // not 0 ... 3
-    bad_scanlines,    // not 1 ... 8
     no_memory,        // the fitted picture could not be made
 };
 

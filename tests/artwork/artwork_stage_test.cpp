@@ -236,22 +236,9 @@ struct bad_case {
     artwork_status status;
 };
 
-TEST(artwork_stage, refuses_bad_options_and_pictures)
+TEST(artwork_stage, refuses_bad_pictures)
 {
-    const bad_case cases[] = {
-        {[](artwork_options& o) { o.fit_width = 30; }, artwork_status::bad_fit_width},
-        {[](artwork_options& o) { o.level = 256; }, artwork_status::bad_level},
-        {[](artwork_options& o) { o.level = -1; }, artwork_status::bad_level},
-        {[](artwork_options& o) { o.dither = 4; }, artwork_status::bad_dither},
-        {[](artwork_options& o) { o.scanlines = 0; }, artwork_status::bad_scanlines},
-        {[](artwork_options& o) { o.scanlines = 9; }, artwork_status::bad_scanlines},
-    };
     const rgba_picture picture = figure_picture(0, 255);
-    for (const bad_case& c : cases) {
-        artwork_options options;
-        c.change(options);
-        EXPECT_EQ(run_artwork_stage(picture, options).status, c.status);
-    }
     rgba_picture broken = picture;
     broken.pixels.pop_back();
     EXPECT_EQ(run_artwork_stage(broken, {}).status, artwork_status::bad_picture);
