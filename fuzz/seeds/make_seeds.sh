@@ -10,7 +10,7 @@ png=$root/tests/fixtures/png
 gif=$root/tests/fixtures/gif
 rm -rf -- */
 mkdir -p font_fuzz key_file_fuzz key_file_incremental_fuzz mem_pic_fuzz options_fuzz \
-  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz gif_fuzz
+  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz gif_fuzz artwork_fuzz
 
 # behind DIR NAME BYTE FILE: the file behind one option byte (given as an octal escape).
 behind() { { printf "$3"; cat "$4"; } >"$1/$2"; }
@@ -56,3 +56,28 @@ printf -- '-m7\000-x' >options_fuzz/refused
 { printf '\000col\020\000'; head -c 48 /dev/zero | tr '\0' '\077'; } >palette_file_fuzz/sixteen_at_0
 { printf '\360col\020\000'; head -c 48 $root/data/example.pcx; } >palette_file_fuzz/sixteen_at_240
 printf '\000col\000\001' >palette_file_fuzz/count_256_no_entries
+
+# The artwork stage: a picture's width and height less 1 (2 bytes each), the option byte (bits
+# 0-1 the fit: 0, 20, 40; bits 2-3 the dither; bit 4 invert; bit 5 PAL; bits 6-7 the
+# background: none, automatic, given), the level's kind (0 none, 1 automatic, 2 given) and value
+# less 1, scanlines less 1, the given background colour, then RGBA pixels, here the test photos
+# made small by ImageMagick.
+art=$root/tests/fixtures/artwork
+# stage NAME WIDTH HEIGHT OPTIONS LEVEL_KIND LEVEL SCANLINES R G B [PICTURE]
+stage() {
+  local w=$(($2 - 1)) h=$(($3 - 1)) level=$(($6 > 0 ? $6 - 1 : 0))
+  { printf "$(printf '\\x%02x' $((w & 255)) $((w >> 8)) $((h & 255)) $((h >> 8)) $4 $5 $level $(($7 - 1)) $8 $9 ${10})"
+    [ $# -lt 11 ] || convert "${11}" -resize "$2x$3!" -depth 8 RGBA:-; } >artwork_fuzz/"$1"
+}
+stage coffee_as_is 32 22 0 0 0 1 0 0 0 $art/photo_coffee.png
+stage coffee_fit40_otsu 64 43 2 1 0 2 0 0 0 $art/photo_coffee.png
+stage coffee_fit20_pal_floyd 64 43 $((1 | 1 << 2 | 1 << 5)) 2 100 8 0 0 0 $art/photo_coffee.png
+stage camera_atkinson_invert 48 48 $((2 << 2 | 1 << 4)) 0 0 1 0 0 0 $art/grey_camera.png
+stage camera_fit40_ordered 64 64 $((2 | 3 << 2)) 2 200 4 0 0 0 $art/grey_camera.png
+stage logo_automatic_background 48 48 $((2 | 1 << 6)) 0 0 2 0 0 0 $art/logo_mame_on_red.png
+stage logo_given_red 48 48 $((2 << 6)) 0 0 1 220 30 30 $art/logo_mame_on_red.png
+stage horse_silhouette_fit20 40 33 1 0 0 1 0 0 0 $art/silhouette_horse.png
+stage icon_alpha_level 24 24 $((2 | 1 << 4)) 2 255 1 0 0 0 $art/icon_gvim_alpha.png
+# One column 300 rows high, fitted at one scanline a row: more rows than kept (cut); no pixels
+# (a grey ramp).
+stage tall_cut 1 300 2 0 0 1 0 0 0
