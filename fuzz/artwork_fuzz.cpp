@@ -3,15 +3,19 @@
 // Every result is checked against the stage's bounds: status ok, width x height indices of 0 or
 // 1 with the colours of the same size, the picture's own size and colours without a fit, the
 // fit's width and fitted_rows (cut to artwork_rows_most) with one; invert gives every index
-// swapped. The streamed fit (fit_sink) fed the rows top down gives fit_picture's picture, and
-// the stage on it gives the same indices; fed bottom up it gives the same picture, within a
-// level or two where block sums add in another order.
+// swapped. The streamed fit (fit_sink) fed the rows top down gives the stage's fitted colours
+// (fit_picture's), and the stage on it gives the same indices; fed bottom up it gives the same
+// picture, within a level or two where block sums add in another order; cut to fewer rows it
+// gives the top rows of the uncut fit.
 //
-// Input: width (2 bytes), height (2 bytes), each 1 + value % 300; an option byte (bits 0-1 the
-// fit: 0, 20, 40, 0; bits 2-3 the dither; bit 4 invert; bit 5 PAL; bits 6-7 the background:
-// none, automatic, given, none); the level's kind (value % 3: none, automatic, given) and its
-// value (1 + value % 255); scanlines (1 + value % 8); the given background's red, green, blue;
-// then the pixels, 4 bytes each (red, green, blue, alpha), repeated when the input is short.
+// Input: width and height (2 bytes each, little-endian), each 1 + value % 300, the height then
+// cut to the bounds below; an option byte (bits 0-1 the fit: 0, 20, 40, 0; bits 2-3 the
+// dither; bit 4 invert; bit 5 PAL; bits 6-7 the background: none, automatic, given, none); the
+// level's kind (value % 3: none, automatic, given) and its value (1 + value % 255); scanlines
+// (1 + bits 0-2; bit 3: also fit bottom up); the given background's red, green, blue; the cut
+// (0: none; else also fit to at most 1 + (value - 1) % rows rows); then the pixels, 4 bytes
+// each (red, green, blue, alpha), repeated when the input is short.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,12 +31,22 @@ void check(bool condition)
         std::abort();
 }
 
-constexpr std::size_t header_bytes = 11;
+constexpr std::size_t header_bytes = 12;
 constexpr int side_most = 300;
+// Bounds on the work of one input, so that the fuzzer runs a thousand inputs a second: at most
+// this many pixels in, and at most this many fitted pixels out (a taller picture keeps the rows
+// that stay within both). Under the sanitizers and the fuzzer's comparison tracing
+// stb_image_resize takes about 0.45 microseconds a fitted pixel; a fit cut at
+// artwork_rows_most rows (40 x 2048 pixels) took 75 ms an input. The cut itself is fuzzed
+// through fit_sink's own row bound.
+constexpr int pixels_most = 1024;
+constexpr int fitted_pixels_most = 1024;
 
 struct fuzz_case {
     rgba_picture picture;
     artwork_options options;
+    bool bottom_up = false;  // also fit the rows bottom up
+    int cut = 0;             // 1 ...: also fit with at most 1 + (cut - 1) % rows rows
 };
 
 fuzz_case read_case(const std::uint8_t* data, std::size_t size)
@@ -41,7 +55,7 @@ fuzz_case read_case(const std::uint8_t* data, std::size_t size)
     std::memcpy(head, data, size < header_bytes ? size : header_bytes);
     fuzz_case c;
     const int width = 1 + (head[0] | head[1] << 8) % side_most;
-    const int height = 1 + (head[2] | head[3] << 8) % side_most;
+    int height = std::min(1 + (head[2] | head[3] << 8) % side_most, pixels_most / width);
     constexpr int fit_widths[4] = {0, 20, 40, 0};
     c.options.fit_width = fit_widths[head[4] & 3];
     c.options.dither = head[4] >> 2 & 3;
@@ -56,6 +70,13 @@ fuzz_case read_case(const std::uint8_t* data, std::size_t size)
     else if (head[5] % 3 == 2)
         c.options.level = 1 + head[6] % 255;
     c.options.scanlines = 1 + head[7] % 8;
+    c.bottom_up = (head[7] & 8) != 0;
+    if (c.options.fit_width != 0) {
+        while (height > 1 && c.options.fit_width * fitted_rows(width, height, c.options.fit_width, c.options.console,
+                                                               c.options.scanlines) > fitted_pixels_most)
+            height = std::max(1, height * 3 / 4);
+    }
+    c.cut = head[11];
 
     // The pixels from the rest, repeated; a grey ramp when there is no rest.
     c.picture = make_rgba_picture(width, height);
@@ -105,25 +126,38 @@ void check_result(const artwork_result& result, const fuzz_case& c)
         check(!notice.empty() && notice.find('\n') == std::string::npos);
 }
 
-bool same_fit(const fit_result& a, const fit_result& b, int tolerance)
+// Colours of pixels this transparent are left out of a comparison within a tolerance: a colour
+// is its filtered sum over the filtered alpha, so near alpha 0 the smallest change in the
+// filter's weights moves it anywhere (at alpha 0 one fit gave 10 10 10, the other 0 0 0).
+constexpr int compared_alpha_least = 8;
+
+// Whether a fit gives the stage's fitted colours and rows: exactly (tolerance 0), or each
+// channel within tolerance, the colours only where both pixels are compared_alpha_least opaque.
+bool same_fit(const fit_result& fit, const artwork_result& result, int tolerance)
 {
-    if (a.ok != b.ok || a.uncut_rows != b.uncut_rows || a.picture.width != b.picture.width ||
-        a.picture.height != b.picture.height || a.picture.pixels.size() != b.picture.pixels.size())
+    const rgba_picture& a = fit.picture;
+    const rgba_picture& b = result.colours;
+    if (!fit.ok || fit.uncut_rows != result.uncut_rows || a.width != b.width || a.height != b.height ||
+        a.pixels.size() != b.pixels.size())
         return false;
-    for (std::size_t i = 0; i < a.picture.pixels.size(); ++i) {
-        const rgba_pixel p = a.picture.pixels[i];
-        const rgba_pixel q = b.picture.pixels[i];
-        if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance ||
-            std::abs(p.a - q.a) > tolerance)
+    if (tolerance == 0)
+        return a.pixels == b.pixels;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const rgba_pixel p = a.pixels[i];
+        const rgba_pixel q = b.pixels[i];
+        if (std::abs(p.a - q.a) > tolerance)
+            return false;
+        if (std::min(p.a, q.a) >= compared_alpha_least &&
+            (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance))
             return false;
     }
     return true;
 }
 
-// The picture through a fit_sink, its rows top down or bottom up.
-fit_result streamed_fit(const fuzz_case& c, bool bottom_up)
+// The picture through a fit_sink, its rows top down or bottom up, at most max_rows kept.
+fit_result streamed_fit(const fuzz_case& c, bool bottom_up, int max_rows = artwork_rows_most)
 {
-    fit_sink sink(c.options.fit_width, c.options.console, c.options.scanlines, artwork_rows_most);
+    fit_sink sink(c.options.fit_width, c.options.console, c.options.scanlines, max_rows);
     picture_header header;
     header.format = "fuzz";
     header.width = header.file_width = c.picture.width;
@@ -150,23 +184,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // invert swaps set and background everywhere.
     artwork_options inverted = c.options;
     inverted.invert = !c.options.invert;
-    const artwork_result other = run_artwork_stage(c.picture, inverted);
-    check(other.status == artwork_status::ok && other.indices.size() == result.indices.size());
-    for (std::size_t i = 0; i < result.indices.size(); ++i)
-        check(other.indices[i] == 1 - result.indices[i]);
-
-    if (c.options.fit_width != 0) {
-        const fit_result whole = fit_picture(c.picture, c.options.fit_width, c.options.console, c.options.scanlines,
-                                             artwork_rows_most);
-        check(whole.ok);
-        check(whole.picture.pixels == result.colours.pixels);
+    artwork_result other;
+    if (c.options.fit_width == 0) {
+        other = run_artwork_stage(c.picture, inverted);
+    } else {
+        // The streamed fit, rows top down, is fit_picture's (the stage's colours), and the stage
+        // on it decides alike.
         fit_result top_down = streamed_fit(c, false);
-        check(same_fit(top_down, whole, 0));
+        check(same_fit(top_down, result, 0));
+        fit_result copy = top_down;
         const artwork_result streamed = run_artwork_stage(std::move(top_down), c.options);
         check(streamed.status == artwork_status::ok && streamed.indices == result.indices &&
               streamed.level == result.level && streamed.notices == result.notices);
-        // Bottom up the block sums add in another order: two levels apart at most after the filter.
-        check(same_fit(streamed_fit(c, true), whole, 2));
+        other = run_artwork_stage(std::move(copy), inverted);
+        // Bottom up the block sums add in another order: two levels apart at most after the
+        // filter. Asked for by a bit of the scanline byte, as the fit is the costly part.
+        if (c.bottom_up)
+            check(same_fit(streamed_fit(c, true), result, 2));
+        // Cut to fewer rows, the fit keeps the top rows at the uncut scale: the uncut fit's top
+        // rows, within a level or two where the filter's weights come from another scale.
+        if (c.cut != 0) {
+            const int rows = 1 + (c.cut - 1) % result.height;
+            const fit_result cut = streamed_fit(c, false, rows);
+            check(cut.ok && cut.uncut_rows == result.uncut_rows && cut.picture.width == result.width &&
+                  cut.picture.height == rows);
+            artwork_result top = result;
+            top.colours.height = rows;
+            top.colours.pixels.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(result.width));
+            check(same_fit(cut, top, 2));
+        }
     }
+    check(other.status == artwork_status::ok && other.indices.size() == result.indices.size());
+    for (std::size_t i = 0; i < result.indices.size(); ++i)
+        check(other.indices[i] == 1 - result.indices[i]);
     return 0;
 }
