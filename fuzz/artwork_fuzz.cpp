@@ -12,9 +12,9 @@
 // cut to the bounds below; an option byte (bits 0-1 the fit: 0, 20, 40, 0; bits 2-3 the
 // dither; bit 4 invert; bit 5 PAL; bits 6-7 the background: none, automatic, given, none); the
 // level's kind (value % 3: none, automatic, given) and its value (1 + value % 255); scanlines
-// (1 + bits 0-2; bit 3: also fit bottom up); the given background's red, green, blue; the cut
-// (0: none; else also fit to at most 1 + (value - 1) % rows rows); then the pixels, 4 bytes
-// each (red, green, blue, alpha), repeated when the input is short.
+// (1 + value % 8); the given background's red, green, blue; a third fit (0 none, 1 the rows
+// bottom up, 2 ...: cut to at most 1 + (value - 2) % rows rows); then the pixels, 4 bytes each
+// (red, green, blue, alpha), repeated when the input is short.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -40,13 +40,14 @@ constexpr int side_most = 300;
 // artwork_rows_most rows (40 x 2048 pixels) took 75 ms an input. The cut itself is fuzzed
 // through fit_sink's own row bound.
 constexpr int pixels_most = 1024;
-constexpr int fitted_pixels_most = 1024;
+constexpr int fitted_pixels_most = 512;
 
 struct fuzz_case {
     rgba_picture picture;
     artwork_options options;
-    bool bottom_up = false;  // also fit the rows bottom up
-    int cut = 0;             // 1 ...: also fit with at most 1 + (cut - 1) % rows rows
+    // A third fit, one at most as the fit is the costly part: 0 none, 1 the rows bottom up,
+    // 2 ...: at most 1 + (extra - 2) % rows rows kept.
+    int extra = 0;
 };
 
 fuzz_case read_case(const std::uint8_t* data, std::size_t size)
@@ -70,13 +71,12 @@ fuzz_case read_case(const std::uint8_t* data, std::size_t size)
     else if (head[5] % 3 == 2)
         c.options.level = 1 + head[6] % 255;
     c.options.scanlines = 1 + head[7] % 8;
-    c.bottom_up = (head[7] & 8) != 0;
     if (c.options.fit_width != 0) {
         while (height > 1 && c.options.fit_width * fitted_rows(width, height, c.options.fit_width, c.options.console,
                                                                c.options.scanlines) > fitted_pixels_most)
             height = std::max(1, height * 3 / 4);
     }
-    c.cut = head[11];
+    c.extra = head[11];
 
     // The pixels from the rest, repeated; a grey ramp when there is no rest.
     c.picture = make_rgba_picture(width, height);
@@ -198,13 +198,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               streamed.level == result.level && streamed.notices == result.notices);
         other = run_artwork_stage(std::move(copy), inverted);
         // Bottom up the block sums add in another order: two levels apart at most after the
-        // filter. Asked for by a bit of the scanline byte, as the fit is the costly part.
-        if (c.bottom_up)
+        // filter.
+        if (c.extra == 1)
             check(same_fit(streamed_fit(c, true), result, 2));
         // Cut to fewer rows, the fit keeps the top rows at the uncut scale: the uncut fit's top
         // rows, within a level or two where the filter's weights come from another scale.
-        if (c.cut != 0) {
-            const int rows = 1 + (c.cut - 1) % result.height;
+        if (c.extra >= 2) {
+            const int rows = 1 + (c.extra - 2) % result.height;
             const fit_result cut = streamed_fit(c, false, rows);
             check(cut.ok && cut.uncut_rows == result.uncut_rows && cut.picture.width == result.width &&
                   cut.picture.height == rows);
