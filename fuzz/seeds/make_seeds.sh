@@ -11,7 +11,8 @@ gif=$root/tests/fixtures/gif
 jpeg=$root/tests/fixtures/jpeg
 rm -rf -- */
 mkdir -p font_fuzz key_file_fuzz key_file_incremental_fuzz mem_pic_fuzz options_fuzz \
-  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz gif_fuzz jpeg_fuzz bmp_fuzz webp_fuzz
+  palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz gif_fuzz jpeg_fuzz bmp_fuzz webp_fuzz \
+  artwork_fuzz
 
 # behind DIR NAME BYTE FILE: the file behind one option byte (given as an octal escape).
 behind() { { printf "$3"; cat "$4"; } >"$1/$2"; }
@@ -78,3 +79,31 @@ printf -- '-m7\000-x' >options_fuzz/refused
 { printf '\000col\020\000'; head -c 48 /dev/zero | tr '\0' '\077'; } >palette_file_fuzz/sixteen_at_0
 { printf '\360col\020\000'; head -c 48 $root/data/example.pcx; } >palette_file_fuzz/sixteen_at_240
 printf '\000col\000\001' >palette_file_fuzz/count_256_no_entries
+
+# The artwork stage: a picture's width and height less 1 (2 bytes each), the option byte (bits
+# 0-1 the fit: 0, 20, 40; bits 2-3 the dither; bit 4 invert; bit 5 PAL; bits 6-7 the
+# background: none, automatic, given), the level's kind (0 none, 1 automatic, 2 given) and value
+# less 1, scanlines less 1, the given background colour, a third fit (0 none, 1 bottom up, 2 + n:
+# cut to n + 1 rows), then RGBA pixels, here the test photos made small by
+# ImageMagick. The harness keeps pictures within 1024 pixels and fits within 512 pixels.
+art=$root/tests/fixtures/artwork
+# stage NAME WIDTH HEIGHT OPTIONS LEVEL_KIND LEVEL SCANLINES_LESS_1 R G B THIRD_FIT [PICTURE]
+stage() {
+  local w=$(($2 - 1)) h=$(($3 - 1)) level=$(($6 > 0 ? $6 - 1 : 0))
+  { printf "$(printf '\\x%02x' $((w & 255)) $((w >> 8)) $((h & 255)) $((h >> 8)) $4 $5 $level $7 $8 $9 ${10} ${11})"
+    [ $# -lt 12 ] || convert "${12}" -resize "$2x$3!" -depth 8 RGBA:-; } >artwork_fuzz/"$1"
+}
+stage coffee_as_is 40 25 0 0 0 0 0 0 0 0 $art/photo_coffee.png
+# Fitted to 20 at 8 scanlines: blocks of 2 x 1 pixels (160 wide), of 1 x 2 (128 x 8) before the
+# filter.
+stage coffee_fit20_blocks_pal_floyd 160 6 $((1 | 1 << 2 | 1 << 5)) 2 100 7 0 0 0 1 $art/photo_coffee.png
+stage coffee_fit20_tall_blocks 128 8 1 0 0 7 0 0 0 2 $art/photo_coffee.png
+stage coffee_fit40_otsu 64 16 2 1 0 7 0 0 0 0 $art/photo_coffee.png
+stage camera_atkinson_invert 32 32 $((2 << 2 | 1 << 4)) 0 0 0 0 0 0 0 $art/grey_camera.png
+stage camera_fit40_ordered_cut 64 16 $((2 | 3 << 2)) 2 200 3 0 0 0 6 $art/grey_camera.png
+stage logo_fit40_automatic_background 32 32 $((2 | 1 << 6)) 0 0 7 0 0 0 0 $art/logo_mame_on_red.png
+stage logo_given_red 32 32 $((2 << 6)) 0 0 0 220 30 30 0 $art/logo_mame_on_red.png
+stage horse_silhouette_fit20_bottom_up 40 25 1 0 0 1 0 0 0 1 $art/silhouette_horse.png
+stage icon_alpha_level_invert 32 32 $((2 | 1 << 4)) 2 255 7 0 0 0 0 $art/icon_gvim_alpha.png
+# One column fitted (kept short by the harness) and cut; no pixels (a grey ramp).
+stage one_column_cut 1 300 1 0 0 7 0 0 0 4
