@@ -167,36 +167,46 @@ void expect_frames_read(const std::string& name, const animation& a)
     EXPECT_EQ(count, a.frames);
 }
 
-// The file as ImageMagick shows it: per frame its delay, disposal and page, the loop count,
-// and the coalesced frames' colours.
-void expect_magick_reads(const std::string& name, const animation& a)
+// ImageMagick's list of the file's frames: per frame its delay, disposal, screen and page.
+void expect_magick_lists(const std::string& name, const animation& a)
 {
-    const std::string quoted = "'" + name + "'";
-    const auto [listed, list] = run("identify -format '%T %D %W %H %g\\n' " + quoted + " 2>&1");
+    const auto [listed, list] = run("identify -format '%T %D %W %H %g\\n' '" + name + "' 2>&1");
     ASSERT_EQ(listed, 0) << list;
-    std::string expected;
     const std::string size = std::to_string(a.width) + " " + std::to_string(a.height);
+    const std::string page = std::to_string(a.width) + "x" + std::to_string(a.height) + "+0+0";
+    std::string expected;
     for (int f = 0; f < a.frames; ++f)
-        expected += std::to_string(a.delay) + " None " + size + " " + std::to_string(a.width) + "x" +
-                    std::to_string(a.height) + "+0+0\n";
-    EXPECT_EQ(list, expected);
+        expected += std::to_string(a.delay) + " None " + size + " " + page + "\n";
+    EXPECT_TRUE(list == expected) << list.substr(0, 200);
+}
 
-    const auto [described, verbose] = run("identify -verbose " + quoted + "[0] 2>&1");
-    ASSERT_EQ(described, 0) << verbose;
-    EXPECT_NE(verbose.find("  Iterations: 0\n"), std::string::npos) << "no endless loop";
-
-    const auto [converted, rgba] = run("convert " + quoted + " -coalesce -depth 8 rgba:- 2>/dev/null");
+// ImageMagick's colours of count frames from first on (selected as name[first-last]).
+void expect_magick_colours(const std::string& name, const animation& a, int first, int count)
+{
+    const std::string frames = "[" + std::to_string(first) + "-" + std::to_string(first + count - 1) + "]";
+    const auto [converted, rgba] = run("convert '" + name + frames + "' -coalesce -depth 8 rgba:- 2>/dev/null");
     ASSERT_EQ(converted, 0);
-    ASSERT_EQ(rgba.size(), a.frame_size() * static_cast<std::size_t>(a.frames) * 4);
-    std::size_t wrong = 0;
-    for (int f = 0; f < a.frames; ++f)
+    ASSERT_EQ(rgba.size(), a.frame_size() * static_cast<std::size_t>(count) * 4);
+    for (int f = 0; f < count; ++f) {
+        std::size_t wrong = 0;
         for (std::size_t p = 0; p < a.frame_size(); ++p) {
             const auto* got = reinterpret_cast<const std::uint8_t*>(rgba.data()) +
                               (static_cast<std::size_t>(f) * a.frame_size() + p) * 4;
-            const std::uint8_t* want = a.colour(f, p);
+            const std::uint8_t* want = a.colour(first + f, p);
             wrong += got[0] != want[0] || got[1] != want[1] || got[2] != want[2] || got[3] != 255;
         }
-    EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(wrong, 0u) << "frame " << first + f;
+    }
+}
+
+// The file as ImageMagick shows it: the list of frames, the endless loop, every frame's colours.
+void expect_magick_reads(const std::string& name, const animation& a)
+{
+    expect_magick_lists(name, a);
+    const auto [described, verbose] = run("identify -verbose '" + name + "[0]' 2>&1");
+    ASSERT_EQ(described, 0) << verbose;
+    EXPECT_NE(verbose.find("  Iterations: 0\n"), std::string::npos) << "no endless loop";
+    expect_magick_colours(name, a, 0, a.frames);
 }
 
 struct size_case {
@@ -223,9 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GifWriterRoundTrip,
                                            size_case{160, 24, 3, 10},  // the preview's width
                                            size_case{1, 1, 1, 0}));    // the least of all
 
-// The largest sizes a file takes, read by giflib alone: our reader's picture budget and
-// ImageMagick's resource policy both refuse a side of 65535, and our reader stops at
-// gif_frames_most frames.
+// The widest and the tallest picture a file takes, read by giflib alone: our reader's picture
+// budget and ImageMagick's resource policy both refuse a side of 65535.
 class GifWriterLargest : public ::testing::TestWithParam<size_case> {};
 
 TEST_P(GifWriterLargest, ReadByGiflib)
@@ -241,8 +250,25 @@ TEST_P(GifWriterLargest, ReadByGiflib)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GifWriterLargest,
                          ::testing::Values(size_case{gif_size_most, 1, 2, gif_delay_most},  // the widest, the longest delay
-                                           size_case{1, gif_size_most, 2, 1},               // the tallest
-                                           size_case{2, 1, gif_size_most, 3}));             // the most frames
+                                           size_case{1, gif_size_most, 2, 1}));             // the tallest
+
+// The most frames a file takes, read by ImageMagick: our reader stops at gif_frames_most, and
+// giflib's decoder grows its list of frames one at a time, too slow under the sanitizers.
+TEST(GifWriter, MostFrames)
+{
+    temp_dir dir;
+    ASSERT_TRUE(dir.made());
+    // Each frame's two pixels spell its number, so every frame differs from all the others.
+    animation a = make_animation(2, 1, gif_size_most, 3);
+    for (int f = 0; f < a.frames; ++f) {
+        a.pixels[f * 2u] = static_cast<std::uint8_t>(f & 0xff);
+        a.pixels[f * 2u + 1] = static_cast<std::uint8_t>(f >> 8);
+    }
+    const std::string name = dir.file("many.gif");
+    ASSERT_EQ(save(name, a), NO_ERROR);
+    expect_magick_lists(name, a);
+    expect_magick_colours(name, a, gif_size_most - 300, 300);
+}
 
 // A file already under the name is replaced whole: the same bytes as a fresh one.
 TEST(GifWriter, ReplacesALongerFile)
