@@ -39,9 +39,18 @@ struct animation {
     bytes pixels;
     bytes palette;
 
-    std::size_t frame_size() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
-    std::uint8_t index(int frame, std::size_t pixel) const { return pixels[static_cast<std::size_t>(frame) * frame_size() + pixel]; }
-    const std::uint8_t* colour(int frame, std::size_t pixel) const { return &palette[index(frame, pixel) * 3u]; }
+    std::size_t frame_size() const
+    {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    }
+    std::uint8_t index(int frame, std::size_t pixel) const
+    {
+        return pixels[static_cast<std::size_t>(frame) * frame_size() + pixel];
+    }
+    const std::uint8_t* colour(int frame, std::size_t pixel) const
+    {
+        return &palette[index(frame, pixel) * 3u];
+    }
 };
 
 // Indices that differ from pixel to pixel, row to row and frame to frame (periods that are no
@@ -52,9 +61,12 @@ animation make_animation(int width, int height, int frames, int delay)
     a.pixels.resize(a.frame_size() * static_cast<std::size_t>(frames));
     for (int f = 0; f < frames; ++f)
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                a.pixels[static_cast<std::size_t>(f) * a.frame_size() + static_cast<std::size_t>(y) * width + x] =
-                    static_cast<std::uint8_t>((x * 3 + y * 7 + f * 41) % 256);
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(f) * a.frame_size() +
+                                       static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                       static_cast<std::size_t>(x);
+                a.pixels[at] = static_cast<std::uint8_t>((x * 3 + y * 7 + f * 41) % 256);
+            }
     for (int i = 0; i < 256; ++i) {
         a.palette[i * 3u] = static_cast<std::uint8_t>(i);
         a.palette[i * 3u + 1] = static_cast<std::uint8_t>(255 - i);
@@ -65,7 +77,8 @@ animation make_animation(int width, int height, int frames, int delay)
 
 int save(const std::string& name, const animation& a)
 {
-    return gif_save_frames(name.c_str(), a.width, a.height, a.frames, a.pixels.data(), a.palette.data(), a.delay);
+    return gif_save_frames(name.c_str(), a.width, a.height, a.frames, a.pixels.data(), a.palette.data(),
+                           a.delay);
 }
 
 // The standard output of a shell command and its exit status.
@@ -184,7 +197,8 @@ void expect_magick_lists(const std::string& name, const animation& a)
 void expect_magick_colours(const std::string& name, const animation& a, int first, int count)
 {
     const std::string frames = "[" + std::to_string(first) + "-" + std::to_string(first + count - 1) + "]";
-    const auto [converted, rgba] = run("convert '" + name + frames + "' -coalesce -depth 8 rgba:- 2>/dev/null");
+    const auto [converted, rgba] =
+        run("convert '" + name + frames + "' -coalesce -depth 8 rgba:- 2>/dev/null");
     ASSERT_EQ(converted, 0);
     ASSERT_EQ(rgba.size(), a.frame_size() * static_cast<std::size_t>(count) * 4);
     for (int f = 0; f < count; ++f) {
@@ -249,8 +263,9 @@ TEST_P(GifWriterLargest, ReadByGiflib)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GifWriterLargest,
-                         ::testing::Values(size_case{gif_size_most, 1, 2, gif_delay_most},  // the widest, the longest delay
-                                           size_case{1, gif_size_most, 2, 1}));             // the tallest
+                         // The widest with the longest delay; the tallest.
+                         ::testing::Values(size_case{gif_size_most, 1, 2, gif_delay_most},
+                                           size_case{1, gif_size_most, 2, 1}));
 
 // The most frames a file takes, read by ImageMagick: our reader stops at gif_frames_most, and
 // giflib's decoder grows its list of frames one at a time, too slow under the sanitizers.
@@ -301,27 +316,29 @@ TEST_P(GifWriterRefuses, WithoutMakingAFile)
     const bytes palette(768, 0);
     const std::string name = dir.file("refused.gif");
     EXPECT_EQ(gif_save_frames(c.no_name ? nullptr : name.c_str(), c.width, c.height, c.frames,
-                              c.no_pixels ? nullptr : pixels.data(), c.no_palette ? nullptr : palette.data(), c.delay),
+                              c.no_pixels ? nullptr : pixels.data(), c.no_palette ? nullptr : palette.data(),
+                              c.delay),
               gif_request_refused)
         << c.what;
     EXPECT_FALSE(std::filesystem::exists(name)) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, GifWriterRefuses,
-                         ::testing::Values(refused_case{"width 0", 0, 1, 1, 0, false, false, false},
-                                           refused_case{"width -1", -1, 1, 1, 0, false, false, false},
-                                           refused_case{"width 65536", 65536, 1, 1, 0, false, false, false},
-                                           refused_case{"width INT_MIN", INT_MIN, 1, 1, 0, false, false, false},
-                                           refused_case{"height 0", 1, 0, 1, 0, false, false, false},
-                                           refused_case{"height 65536", 1, 65536, 1, 0, false, false, false},
-                                           refused_case{"frames 0", 1, 1, 0, 0, false, false, false},
-                                           refused_case{"frames 65536", 1, 1, 65536, 0, false, false, false},
-                                           refused_case{"frames INT_MAX", 1, 1, INT_MAX, 0, false, false, false},
-                                           refused_case{"delay -1", 1, 1, 1, -1, false, false, false},
-                                           refused_case{"delay 65536", 1, 1, 1, 65536, false, false, false},
-                                           refused_case{"no name", 1, 1, 1, 0, true, false, false},
-                                           refused_case{"no pixels", 1, 1, 1, 0, false, true, false},
-                                           refused_case{"no palette", 1, 1, 1, 0, false, false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Requests, GifWriterRefuses,
+    ::testing::Values(refused_case{"width 0", 0, 1, 1, 0, false, false, false},
+                      refused_case{"width -1", -1, 1, 1, 0, false, false, false},
+                      refused_case{"width 65536", 65536, 1, 1, 0, false, false, false},
+                      refused_case{"width INT_MIN", INT_MIN, 1, 1, 0, false, false, false},
+                      refused_case{"height 0", 1, 0, 1, 0, false, false, false},
+                      refused_case{"height 65536", 1, 65536, 1, 0, false, false, false},
+                      refused_case{"frames 0", 1, 1, 0, 0, false, false, false},
+                      refused_case{"frames 65536", 1, 1, 65536, 0, false, false, false},
+                      refused_case{"frames INT_MAX", 1, 1, INT_MAX, 0, false, false, false},
+                      refused_case{"delay -1", 1, 1, 1, -1, false, false, false},
+                      refused_case{"delay 65536", 1, 1, 1, 65536, false, false, false},
+                      refused_case{"no name", 1, 1, 1, 0, true, false, false},
+                      refused_case{"no pixels", 1, 1, 1, 0, false, true, false},
+                      refused_case{"no palette", 1, 1, 1, 0, false, false, true}));
 
 TEST(GifWriter, NameThatCannotBeMade)
 {
