@@ -58,8 +58,8 @@ int gif_failure(int error)
 // 16-bit loop count, 0 for forever.
 bool put_loop_forever(GifFileType* gif)
 {
-    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    static const GifByteType loop[] = {1, 0, 0};
+    constexpr GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    constexpr GifByteType loop[] = {1, 0, 0};
     return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
            EGifPutExtensionBlock(gif, sizeof application, application) == GIF_OK &&
            EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
@@ -100,7 +100,8 @@ int encode(gif_output& output, int width, int height, int frames, const std::uin
     if (!map)
         return GENERIC_MEMORY_NOT_AVAILABLE;
     // Colour resolution 8 bits; background index 0 (never seen: every frame covers the screen).
-    if (EGifPutScreenDesc(gif.get(), width, height, 8, 0, map.get()) != GIF_OK || !put_loop_forever(gif.get()))
+    if (EGifPutScreenDesc(gif.get(), width, height, 8, 0, map.get()) != GIF_OK ||
+        !put_loop_forever(gif.get()))
         return gif_failure(gif->Error);
 
     // giflib masks the pixels of the line it is given in place, so each row is copied first.
@@ -157,8 +158,8 @@ int gif_save_frames(const char* name, int width, int height, int frames, const s
     if (std::fclose(file.release()) != 0 && status == NO_ERROR)
         status = PICTURE_FILE_BROKEN;
 
-    // A partial picture is removed, but only while the name still leads to the file written:
-    // never a device, nor a file that has taken the name since.
+    // A partial picture is removed, but only a regular file under the name that is still the
+    // one written: never a device, a symbolic link, nor a file that has taken the name since.
     struct stat now {};
     if (status != NO_ERROR && regular && lstat(name, &now) == 0 && S_ISREG(now.st_mode) &&
         now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)

@@ -20,7 +20,9 @@ inline constexpr int gif_delay_most = 65535;
 // outside 1 ... 65535 or a delay outside 0 ... 65535 (no file is made); FILE_OPEN_ERROR when
 // the file cannot be created; PICTURE_FILE_BROKEN when the file is not written whole (giflib
 // or the file refuses a write, or closing fails); GENERIC_MEMORY_NOT_AVAILABLE when giflib runs
-// out of memory. After a failure a regular file it opened is removed, so no partial picture
-// stays under the name (a file that was there before is gone with it); a device is left alone.
-[[nodiscard]] int gif_save_frames(const char* name, int width, int height, int frames, const std::uint8_t* pixels,
-                                  const std::uint8_t* palette, int delay_centiseconds);
+// out of memory. After a failure the regular file written under the name is removed, so no
+// partial picture stays (a file that was there before is gone with it); a device or a symbolic
+// link is left as the failed write left it.
+[[nodiscard]] int gif_save_frames(const char* name, int width, int height, int frames,
+                                  const std::uint8_t* pixels, const std::uint8_t* palette,
+                                  int delay_centiseconds);

@@ -39,9 +39,18 @@ struct animation {
     bytes pixels;
     bytes palette;
 
-    std::size_t frame_size() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
-    std::uint8_t index(int frame, std::size_t pixel) const { return pixels[static_cast<std::size_t>(frame) * frame_size() + pixel]; }
-    const std::uint8_t* colour(int frame, std::size_t pixel) const { return &palette[index(frame, pixel) * 3u]; }
+    std::size_t frame_size() const
+    {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    }
+    std::uint8_t index(int frame, std::size_t pixel) const
+    {
+        return pixels[static_cast<std::size_t>(frame) * frame_size() + pixel];
+    }
+    const std::uint8_t* colour(int frame, std::size_t pixel) const
+    {
+        return &palette[index(frame, pixel) * 3u];
+    }
 };
 
 // Indices that differ from pixel to pixel, row to row and frame to frame (periods that are no
@@ -52,9 +61,12 @@ animation make_animation(int width, int height, int frames, int delay)
     a.pixels.resize(a.frame_size() * static_cast<std::size_t>(frames));
     for (int f = 0; f < frames; ++f)
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                a.pixels[static_cast<std::size_t>(f) * a.frame_size() + static_cast<std::size_t>(y) * width + x] =
-                    static_cast<std::uint8_t>((x * 3 + y * 7 + f * 41) % 256);
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(f) * a.frame_size() +
+                                       static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                       static_cast<std::size_t>(x);
+                a.pixels[at] = static_cast<std::uint8_t>((x * 3 + y * 7 + f * 41) % 256);
+            }
     for (int i = 0; i < 256; ++i) {
         a.palette[i * 3u] = static_cast<std::uint8_t>(i);
         a.palette[i * 3u + 1] = static_cast<std::uint8_t>(255 - i);
@@ -65,7 +77,8 @@ animation make_animation(int width, int height, int frames, int delay)
 
 int save(const std::string& name, const animation& a)
 {
-    return gif_save_frames(name.c_str(), a.width, a.height, a.frames, a.pixels.data(), a.palette.data(), a.delay);
+    return gif_save_frames(name.c_str(), a.width, a.height, a.frames, a.pixels.data(), a.palette.data(),
+                           a.delay);
 }
 
 // The standard output of a shell command and its exit status.
@@ -167,36 +180,47 @@ void expect_frames_read(const std::string& name, const animation& a)
     EXPECT_EQ(count, a.frames);
 }
 
-// The file as ImageMagick shows it: per frame its delay, disposal and page, the loop count,
-// and the coalesced frames' colours.
-void expect_magick_reads(const std::string& name, const animation& a)
+// ImageMagick's list of the file's frames: per frame its delay, disposal, screen and page.
+void expect_magick_lists(const std::string& name, const animation& a)
 {
-    const std::string quoted = "'" + name + "'";
-    const auto [listed, list] = run("identify -format '%T %D %W %H %g\\n' " + quoted + " 2>&1");
+    const auto [listed, list] = run("identify -format '%T %D %W %H %g\\n' '" + name + "' 2>&1");
     ASSERT_EQ(listed, 0) << list;
-    std::string expected;
     const std::string size = std::to_string(a.width) + " " + std::to_string(a.height);
+    const std::string page = std::to_string(a.width) + "x" + std::to_string(a.height) + "+0+0";
+    std::string expected;
     for (int f = 0; f < a.frames; ++f)
-        expected += std::to_string(a.delay) + " None " + size + " " + std::to_string(a.width) + "x" +
-                    std::to_string(a.height) + "+0+0\n";
-    EXPECT_EQ(list, expected);
+        expected += std::to_string(a.delay) + " None " + size + " " + page + "\n";
+    EXPECT_TRUE(list == expected) << list.substr(0, 200);
+}
 
-    const auto [described, verbose] = run("identify -verbose " + quoted + "[0] 2>&1");
-    ASSERT_EQ(described, 0) << verbose;
-    EXPECT_NE(verbose.find("  Iterations: 0\n"), std::string::npos) << "no endless loop";
-
-    const auto [converted, rgba] = run("convert " + quoted + " -coalesce -depth 8 rgba:- 2>/dev/null");
+// ImageMagick's colours of count frames from first on (selected as name[first-last]).
+void expect_magick_colours(const std::string& name, const animation& a, int first, int count)
+{
+    const std::string frames = "[" + std::to_string(first) + "-" + std::to_string(first + count - 1) + "]";
+    const auto [converted, rgba] =
+        run("convert '" + name + frames + "' -coalesce -depth 8 rgba:- 2>/dev/null");
     ASSERT_EQ(converted, 0);
-    ASSERT_EQ(rgba.size(), a.frame_size() * static_cast<std::size_t>(a.frames) * 4);
-    std::size_t wrong = 0;
-    for (int f = 0; f < a.frames; ++f)
+    ASSERT_EQ(rgba.size(), a.frame_size() * static_cast<std::size_t>(count) * 4);
+    for (int f = 0; f < count; ++f) {
+        std::size_t wrong = 0;
         for (std::size_t p = 0; p < a.frame_size(); ++p) {
             const auto* got = reinterpret_cast<const std::uint8_t*>(rgba.data()) +
                               (static_cast<std::size_t>(f) * a.frame_size() + p) * 4;
-            const std::uint8_t* want = a.colour(f, p);
+            const std::uint8_t* want = a.colour(first + f, p);
             wrong += got[0] != want[0] || got[1] != want[1] || got[2] != want[2] || got[3] != 255;
         }
-    EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(wrong, 0u) << "frame " << first + f;
+    }
+}
+
+// The file as ImageMagick shows it: the list of frames, the endless loop, every frame's colours.
+void expect_magick_reads(const std::string& name, const animation& a)
+{
+    expect_magick_lists(name, a);
+    const auto [described, verbose] = run("identify -verbose '" + name + "[0]' 2>&1");
+    ASSERT_EQ(described, 0) << verbose;
+    EXPECT_NE(verbose.find("  Iterations: 0\n"), std::string::npos) << "no endless loop";
+    expect_magick_colours(name, a, 0, a.frames);
 }
 
 struct size_case {
@@ -223,9 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GifWriterRoundTrip,
                                            size_case{160, 24, 3, 10},  // the preview's width
                                            size_case{1, 1, 1, 0}));    // the least of all
 
-// The largest sizes a file takes, read by giflib alone: our reader's picture budget and
-// ImageMagick's resource policy both refuse a side of 65535, and our reader stops at
-// gif_frames_most frames.
+// The widest and the tallest picture a file takes, read by giflib alone: our reader's picture
+// budget and ImageMagick's resource policy both refuse a side of 65535.
 class GifWriterLargest : public ::testing::TestWithParam<size_case> {};
 
 TEST_P(GifWriterLargest, ReadByGiflib)
@@ -240,9 +263,27 @@ TEST_P(GifWriterLargest, ReadByGiflib)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GifWriterLargest,
-                         ::testing::Values(size_case{gif_size_most, 1, 2, gif_delay_most},  // the widest, the longest delay
-                                           size_case{1, gif_size_most, 2, 1},               // the tallest
-                                           size_case{2, 1, gif_size_most, 3}));             // the most frames
+                         // The widest with the longest delay; the tallest.
+                         ::testing::Values(size_case{gif_size_most, 1, 2, gif_delay_most},
+                                           size_case{1, gif_size_most, 2, 1}));
+
+// The most frames a file takes, read by ImageMagick: our reader stops at gif_frames_most, and
+// giflib's decoder grows its list of frames one at a time, too slow under the sanitizers.
+TEST(GifWriter, MostFrames)
+{
+    temp_dir dir;
+    ASSERT_TRUE(dir.made());
+    // Each frame's two pixels spell its number, so every frame differs from all the others.
+    animation a = make_animation(2, 1, gif_size_most, 3);
+    for (int f = 0; f < a.frames; ++f) {
+        a.pixels[f * 2u] = static_cast<std::uint8_t>(f & 0xff);
+        a.pixels[f * 2u + 1] = static_cast<std::uint8_t>(f >> 8);
+    }
+    const std::string name = dir.file("many.gif");
+    ASSERT_EQ(save(name, a), NO_ERROR);
+    expect_magick_lists(name, a);
+    expect_magick_colours(name, a, gif_size_most - 300, 300);
+}
 
 // A file already under the name is replaced whole: the same bytes as a fresh one.
 TEST(GifWriter, ReplacesALongerFile)
@@ -275,27 +316,29 @@ TEST_P(GifWriterRefuses, WithoutMakingAFile)
     const bytes palette(768, 0);
     const std::string name = dir.file("refused.gif");
     EXPECT_EQ(gif_save_frames(c.no_name ? nullptr : name.c_str(), c.width, c.height, c.frames,
-                              c.no_pixels ? nullptr : pixels.data(), c.no_palette ? nullptr : palette.data(), c.delay),
+                              c.no_pixels ? nullptr : pixels.data(), c.no_palette ? nullptr : palette.data(),
+                              c.delay),
               gif_request_refused)
         << c.what;
     EXPECT_FALSE(std::filesystem::exists(name)) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, GifWriterRefuses,
-                         ::testing::Values(refused_case{"width 0", 0, 1, 1, 0, false, false, false},
-                                           refused_case{"width -1", -1, 1, 1, 0, false, false, false},
-                                           refused_case{"width 65536", 65536, 1, 1, 0, false, false, false},
-                                           refused_case{"width INT_MIN", INT_MIN, 1, 1, 0, false, false, false},
-                                           refused_case{"height 0", 1, 0, 1, 0, false, false, false},
-                                           refused_case{"height 65536", 1, 65536, 1, 0, false, false, false},
-                                           refused_case{"frames 0", 1, 1, 0, 0, false, false, false},
-                                           refused_case{"frames 65536", 1, 1, 65536, 0, false, false, false},
-                                           refused_case{"frames INT_MAX", 1, 1, INT_MAX, 0, false, false, false},
-                                           refused_case{"delay -1", 1, 1, 1, -1, false, false, false},
-                                           refused_case{"delay 65536", 1, 1, 1, 65536, false, false, false},
-                                           refused_case{"no name", 1, 1, 1, 0, true, false, false},
-                                           refused_case{"no pixels", 1, 1, 1, 0, false, true, false},
-                                           refused_case{"no palette", 1, 1, 1, 0, false, false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Requests, GifWriterRefuses,
+    ::testing::Values(refused_case{"width 0", 0, 1, 1, 0, false, false, false},
+                      refused_case{"width -1", -1, 1, 1, 0, false, false, false},
+                      refused_case{"width 65536", 65536, 1, 1, 0, false, false, false},
+                      refused_case{"width INT_MIN", INT_MIN, 1, 1, 0, false, false, false},
+                      refused_case{"height 0", 1, 0, 1, 0, false, false, false},
+                      refused_case{"height 65536", 1, 65536, 1, 0, false, false, false},
+                      refused_case{"frames 0", 1, 1, 0, 0, false, false, false},
+                      refused_case{"frames 65536", 1, 1, 65536, 0, false, false, false},
+                      refused_case{"frames INT_MAX", 1, 1, INT_MAX, 0, false, false, false},
+                      refused_case{"delay -1", 1, 1, 1, -1, false, false, false},
+                      refused_case{"delay 65536", 1, 1, 1, 65536, false, false, false},
+                      refused_case{"no name", 1, 1, 1, 0, true, false, false},
+                      refused_case{"no pixels", 1, 1, 1, 0, false, true, false},
+                      refused_case{"no palette", 1, 1, 1, 0, false, false, true}));
 
 TEST(GifWriter, NameThatCannotBeMade)
 {
