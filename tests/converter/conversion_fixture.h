@@ -42,6 +42,17 @@ protected:
         });
     }
 
+    // The source tarnov writes for the picture in the run directory with the options (out.asm),
+    // "" when the run fails.
+    std::string converted(const std::string& name, const std::vector<std::string>& options)
+    {
+        std::vector<std::string> args{name, "out.asm"};
+        args.insert(args.end(), options.begin(), options.end());
+        const run_result r = run(args);
+        EXPECT_EQ(r.status, 0) << name << ": " << r.console;
+        return r.status == 0 ? output() : std::string();
+    }
+
     static std::string echo(const std::vector<std::string>& args) { return tarnov_echo(args); }
 
     std::string output(const char* name = "out.asm") { return read_file(dir / name); }

@@ -26,15 +26,6 @@ protected:
             fs::copy_file(fs::path(TARNOV_FIXTURES) / "frames" / name, dir / name);
     }
 
-    // The source of the picture with the options, "" when the run fails.
-    std::string converted(const std::string& name, std::vector<std::string> options)
-    {
-        std::vector<std::string> args{name, "out.asm"};
-        args.insert(args.end(), options.begin(), options.end());
-        const run_result r = run(args);
-        EXPECT_EQ(r.status, 0) << name << ": " << r.console;
-        return r.status == 0 ? output() : std::string();
-    }
 };
 
 // The tables of a source, each label (without "_k" and the colon) with its lines: what a frame

@@ -22,16 +22,6 @@ protected:
         fs::copy_file(fs::path(TARNOV_FIXTURES) / "formats" / name, dir / name, fs::copy_options::overwrite_existing);
     }
 
-    // The source tarnov writes for the picture in the run directory with the options, "" when
-    // the run fails.
-    std::string converted(const std::string& name, std::vector<std::string> options)
-    {
-        std::vector<std::string> args{name, "out.asm"};
-        args.insert(args.end(), options.begin(), options.end());
-        const run_result r = run(args);
-        EXPECT_EQ(r.status, 0) << name << ": " << r.console;
-        return r.status == 0 ? output() : std::string();
-    }
 
     // The share of preview pixels two runs agree on (their previews, PNG files).
     double preview_agreement(const std::string& a, const std::string& b, const std::vector<std::string>& options)
