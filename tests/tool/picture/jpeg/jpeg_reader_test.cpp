@@ -15,6 +15,7 @@
 #include "tool/picture/decoded/decoded_picture.h"
 #include "tool/picture/decoded/decoded_picture_sink.h"
 #include "tool/picture/jpeg/jpeg_reader.h"
+#include "tests/tool/picture/decoded/recording_sink.h"
 
 namespace {
 
@@ -28,15 +29,10 @@ struct file_closer {
 };
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
-// Decodes bytes (written to a temporary file, rewound) into sink.
+// Decodes bytes into sink.
 decode_status decode_bytes(const std::vector<std::uint8_t>& bytes, picture_sink& sink)
 {
-    file_ptr file(std::tmpfile());
-    if (file == nullptr ||
-        (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()))
-        return {-1, "no temporary file"};
-    std::rewind(file.get());
-    return jpeg_decode(file.get(), sink);
+    return decode_bytes(jpeg_decode, bytes, sink);
 }
 
 // A sink that keeps the header and the rows and says which calls it saw: smallest_wanted
