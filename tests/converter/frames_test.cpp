@@ -195,3 +195,36 @@ TEST_F(frames_run, refusals_say_why)
 }
 
 }  // namespace
+
+namespace {
+
+// The .gif preview of frames: one GIF frame per frame, each the stacked preview's rows of that
+// frame, shown as long as the cartridge shows it (8 video frames: 13 hundredths NTSC, 16 PAL).
+TEST_F(frames_run, a_gif_preview_holds_the_stacked_previews_frames)
+{
+    for (const char* table : {"-t1", "-t2"}) {
+        ASSERT_FALSE(converted("sheet.png", {"-f12", table, "-u", "-k2", "-vstacked.png"}).empty());
+        ASSERT_FALSE(converted("sheet.png", {"-f12", table, "-u", "-k2", "-vframes.gif"}).empty());
+        const std::string stacked_rgb = "convert '" + (dir / "stacked.png").string() + "' -depth 8 rgb:'" +
+                                        (dir / "stacked.rgb").string() + "'";
+        const std::string frames_rgb = "convert '" + (dir / "frames.gif").string() + "' -coalesce -depth 8 rgb:'" +
+                                       (dir / "frames.rgb").string() + "'";
+        const std::string delays = "identify -format '%T %w %h\\n' '" + (dir / "frames.gif").string() + "' > '" +
+                                   (dir / "delays.txt").string() + "'";
+        ASSERT_EQ(std::system(stacked_rgb.c_str()), 0);
+        ASSERT_EQ(std::system(frames_rgb.c_str()), 0);
+        ASSERT_EQ(std::system(delays.c_str()), 0);
+        // Four frames of 12 rows of 2 lines, 160 pixels wide, stacked in order.
+        EXPECT_TRUE(read_file(dir / "frames.rgb") == read_file(dir / "stacked.rgb")) << table;
+        const std::string delay = std::string(table) == "-t2" ? "16" : "13";
+        std::string expected;
+        for (int k = 0; k < 4; ++k)
+            expected += delay + " 160 24\n";
+        EXPECT_EQ(read_file(dir / "delays.txt"), expected) << table;
+    }
+    // One picture keeps the PCX file a .gif name always gave.
+    ASSERT_FALSE(converted("frame0.png", {"-vone.gif"}).empty());
+    EXPECT_EQ(read_file(dir / "one.gif").substr(0, 1), std::string(1, '\x0a'));
+}
+
+}  // namespace
