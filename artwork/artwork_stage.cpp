@@ -54,7 +54,7 @@ std::string set_by_brightness(artwork_result& result, const artwork_options& opt
     };
     if (options.level && *options.level > 0) {
         result.level = *options.level;
-    } else if (!options.level && options.dither != 0) {
+    } else if (!options.level && options.dither != dither_kind::none) {
         result.level = dither_level;
     } else {
         automatic = true;
@@ -67,11 +67,11 @@ std::string set_by_brightness(artwork_result& result, const artwork_options& opt
     if (how == reading::plain_background) {
         // Dithering without a level decides at the middle, but the border's side is taken at the
         // picture's own split (Otsu's level), as without dithering, so that both agree on the side.
-        const int side_level = !options.level && options.dither != 0 ? otsu() : result.level;
+        const int side_level = !options.level && options.dither != dither_kind::none ? otsu() : result.level;
         set_bright = !border_is_bright(picture, plane, side_level);
     }
     const std::vector<std::uint8_t> bright =
-        bright_decisions(picture, plane, result.level, static_cast<dither_kind>(options.dither));
+        bright_decisions(picture, plane, result.level, options.dither);
     for (std::size_t i = 0; i < result.indices.size(); ++i)
         result.indices[i] = picture.pixels[i].a > alpha_level && bright[i] == set_bright;
     // The words say what comes out once invert has swapped the sides.
@@ -143,7 +143,7 @@ artwork_result decide(artwork_result result, const artwork_options& options, std
     }
     result.width = result.colours.width;
     result.height = result.colours.height;
-    const bool by_default = !options.level && options.dither == 0 &&
+    const bool by_default = !options.level && options.dither == dither_kind::none &&
                             options.background.how == background_choice::kind::none;
     if (prefix.empty())
         prefix = by_default ? "more than 256 colours" : "picture";

@@ -33,7 +33,7 @@ struct background_choice {
 struct artwork_options {
     int fit_width = 0;           // 0: the picture as it is; 20 or 40: fitted to that width
     std::optional<int> level;    // none; 0: automatic (Otsu); 1 ... 255: set above it
-    int dither = 0;              // dither_kind: 0 none, 1 Floyd-Steinberg, 2 Atkinson, 3 ordered
+    dither_kind dither = dither_kind::none;
     bool invert = false;         // swap set and background, transparent pixels included
     background_choice background;
     console_standard console = console_standard::ntsc;

@@ -113,7 +113,7 @@ void colour_transparent_background(artwork_result& result, const convert_options
 
 bool artwork_stage_wanted(const convert_options_record& options, const loaded_picture& loaded)
 {
-    return options.fit_width != 0 || options.brightness_level != LEVEL_NONE || options.dithering != DITHER_NONE ||
+    return options.fit_width != 0 || options.brightness_level != LEVEL_NONE || options.dithering != dither_kind::none ||
            options.dithering_given || options.invert || options.background_by_colour || loaded.too_many;
 }
 

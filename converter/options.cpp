@@ -75,24 +75,37 @@ option_refusal refused_text(run_stop stop, const char* text)
     return {stop, 0, 0, text};
 }
 
-// The options whose value is a decimal within a range: the letter, the field, the range and the
-// stop of a value outside it.
+// The options whose value is a decimal within a range: the letter, the range, the stop of a
+// value outside it, and where a value within it goes.
 struct ranged_option {
     char letter;
-    int convert_options_record::*field;
     int least;
     int most;
     run_stop outside;
+    void (*set)(convert_options_record& o, int value);
 };
 
 constexpr ranged_option ranged_options[] = {
-    {'m', &convert_options_record::playfield_mode, PLAYFIELD_MIRROR, PLAYFIELD_DOUBLE_MODE, run_stop::unknown_playfield_mode},
-    {'t', &convert_options_record::colour_table, COLOUR_TABLE_OFF, COLOUR_TABLE_PAL, run_stop::unknown_colour_table},
-    {'k', &convert_options_record::scanlines_per_row, 1, max_scanlines_per_row, run_stop::unknown_scanlines_per_row},
-    {'y', &convert_options_record::fit_rows, FIT_ROWS_ALL, max_fit_rows, run_stop::unknown_fit_rows},
-    {'l', &convert_options_record::brightness_level, LEVEL_AUTOMATIC, 255, run_stop::unknown_brightness_level},
-    {'e', &convert_options_record::dithering, DITHER_NONE, DITHER_ORDERED, run_stop::unknown_dithering},
-    {'f', &convert_options_record::frame_rows, 1, INT_MAX, run_stop::unknown_frame_rows},
+    {'m', PLAYFIELD_MIRROR, PLAYFIELD_DOUBLE_MODE, run_stop::unknown_playfield_mode,
+     [](convert_options_record& o, int v) { o.playfield_mode = static_cast<playfield_mode_kind>(v); }},
+    {'t', COLOUR_TABLE_OFF, COLOUR_TABLE_PAL, run_stop::unknown_colour_table,
+     [](convert_options_record& o, int v) { o.colour_table = v; }},
+    {'k', 1, max_scanlines_per_row, run_stop::unknown_scanlines_per_row,
+     [](convert_options_record& o, int v) {
+         o.scanlines_per_row = v;
+         o.scanlines_given = true;
+         o.height_constant = true;
+     }},
+    {'y', FIT_ROWS_ALL, max_fit_rows, run_stop::unknown_fit_rows,
+     [](convert_options_record& o, int v) { o.fit_rows = v; }},
+    {'l', LEVEL_AUTOMATIC, 255, run_stop::unknown_brightness_level,
+     [](convert_options_record& o, int v) { o.brightness_level = v; }},
+    {'e', static_cast<int>(dither_kind::none), static_cast<int>(dither_kind::ordered), run_stop::unknown_dithering,
+     [](convert_options_record& o, int v) {
+         o.dithering = static_cast<dither_kind>(v);
+         o.dithering_given = true;
+     }},
+    {'f', 1, INT_MAX, run_stop::unknown_frame_rows, [](convert_options_record& o, int v) { o.frame_rows = v; }},
 };
 
 // Whether a folded letter names an option.
@@ -115,15 +128,9 @@ option_refusal read_option(char letter, const char* value, parsed_options& parse
     for (const ranged_option& ranged : ranged_options)
         if (ranged.letter == letter) {
             const int number = option_decimal(value);
-            o.*ranged.field = number;
             if (number < ranged.least || number > ranged.most)
                 return refused(ranged.outside, number);
-            if (letter == 'e')
-                o.dithering_given = true;
-            if (letter == 'k') {
-                o.scanlines_given = true;
-                o.height_constant = true;
-            }
+            ranged.set(o, number);
             return {};
         }
     switch (letter) {

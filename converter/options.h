@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "artwork/console_palettes.h"
+#include "artwork/dither.h"
 #include "converter/exit_status.h"
 
-// Playfield layouts of a 40-pixel row.
-inline constexpr int PLAYFIELD_MIRROR = 1;       // only the left 20 pixels: PF0, PF1, PF2
-inline constexpr int PLAYFIELD_MIRROR_MODE = 2;  // right half PF2, PF1, PF0 (reflected playfield)
-inline constexpr int PLAYFIELD_DOUBLE_MODE = 3;  // right half PF0, PF1, PF2 (repeated playfield)
+// Playfield layouts of a 40-pixel row (-m#, the number the option gives).
+enum playfield_mode_kind : int {
+    PLAYFIELD_MIRROR = 1,       // only the left 20 pixels: PF0, PF1, PF2
+    PLAYFIELD_MIRROR_MODE = 2,  // right half PF2, PF1, PF0 (reflected playfield)
+    PLAYFIELD_DOUBLE_MODE = 3,  // right half PF0, PF1, PF2 (repeated playfield)
+};
 
 // Colour tables of -t: which console palette the row colours are matched against.
 inline constexpr int COLOUR_TABLE_OFF = 0;
@@ -39,11 +42,6 @@ inline constexpr int FIT_ROWS_FRAME = -1;  // no -y: the frame's picture lines o
 inline constexpr int FIT_ROWS_ALL = 0;     // -y0: as many rows as the picture's look gives
 inline constexpr int max_fit_rows = 2048;
 
-// Dithering of -e.
-inline constexpr int DITHER_NONE = 0;
-inline constexpr int DITHER_FLOYD_STEINBERG = 1;
-inline constexpr int DITHER_ATKINSON = 2;
-inline constexpr int DITHER_ORDERED = 3;  // 4 x 4 Bayer matrix
 
 // Bits of mode_bits; bits 0 ... 3 hold the number of values per data line.
 inline constexpr int MODE_BINARY = 0x80;
@@ -64,7 +62,7 @@ struct convert_options_record {
     std::string byte_statement = "DB";
     std::string word_statement = "DW";
     int mode_bits = 161;
-    int playfield_mode = PLAYFIELD_DOUBLE_MODE;
+    playfield_mode_kind playfield_mode = PLAYFIELD_DOUBLE_MODE;
     std::string name_prefix = "screen_pf";
     std::string name_post = ":";
     int colour_table = COLOUR_TABLE_OFF;  // -t#: a block of one colour value per row
@@ -82,7 +80,7 @@ struct convert_options_record {
     int fit_width = 0;                    // -w#: 20 or 40; 0: the picture keeps its size
     int fit_rows = FIT_ROWS_FRAME;        // -y#: the rows fitted into, 1 ... 2048; 0: the look's
     int brightness_level = LEVEL_NONE;    // -l#: 1 ... 255; LEVEL_AUTOMATIC for -l0 or -l alone
-    int dithering = DITHER_NONE;          // -e#: DITHER_NONE ... DITHER_ORDERED
+    dither_kind dithering = dither_kind::none;  // -e#: the number of its kind, 0 ... 3
     bool dithering_given = false;         // -e was given (-e0 as well)
     bool invert = false;                  // -i: the other side is set
     bool background_by_colour = false;    // -g: background is the colours near background_colour

@@ -59,7 +59,7 @@ fuzz_case read_case(const std::uint8_t* data, std::size_t size)
     int height = std::min(1 + (head[2] | head[3] << 8) % side_most, pixels_most / width);
     constexpr int fit_widths[4] = {0, 20, 40, 0};
     c.options.fit_width = fit_widths[head[4] & 3];
-    c.options.dither = head[4] >> 2 & 3;
+    c.options.dither = static_cast<dither_kind>(head[4] >> 2 & 3);
     c.options.invert = (head[4] >> 4 & 1) != 0;
     c.options.console = (head[4] >> 5 & 1) != 0 ? console_standard::pal : console_standard::ntsc;
     constexpr background_choice::kind kinds[4] = {background_choice::kind::none, background_choice::kind::automatic,

@@ -201,7 +201,7 @@ TEST(artwork_stage, dithering_without_a_level)
 {
     const rgba_picture flat = drawn_picture(40, 32, [](int, int) { return grey(64); });
     artwork_options options;
-    options.dither = 1;
+    options.dither = dither_kind::floyd_steinberg;
     const artwork_result result = run_artwork_stage(flat, options);
     EXPECT_EQ(result.level, 127);
     EXPECT_TRUE(result.notices.empty());

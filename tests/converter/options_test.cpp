@@ -128,7 +128,7 @@ TEST(options, kernel_and_artwork_options_set_their_fields)
     EXPECT_TRUE(o.height_constant);
     EXPECT_EQ(o.fit_width, 40);
     EXPECT_EQ(o.brightness_level, LEVEL_AUTOMATIC);
-    EXPECT_EQ(o.dithering, DITHER_ORDERED);
+    EXPECT_EQ(o.dithering, dither_kind::ordered);
     EXPECT_TRUE(o.invert);
     EXPECT_TRUE(o.background_by_colour);
     EXPECT_TRUE(o.background_colour_given);

@@ -142,9 +142,9 @@ TEST_F(source_writer, six_blocks_name_the_register_that_follows)
         " ORG $fd00\nscreen_pf0b:\n DB $40\n"
         " ORG $fe00\nscreen_pf1b:\n DB $50\n"
         " ORG $ff00\nscreen_pf2b:\n DB $60\n";
-    options.playfield_mode = 2;
+    options.playfield_mode = PLAYFIELD_MIRROR_MODE;
     EXPECT_EQ(write(row, 6, 1), mirror);
-    options.playfield_mode = 3;
+    options.playfield_mode = PLAYFIELD_DOUBLE_MODE;
     EXPECT_EQ(write(row, 6, 1), twice);
 }
 
