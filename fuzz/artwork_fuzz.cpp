@@ -33,14 +33,14 @@ void check(bool condition)
 
 constexpr std::size_t header_bytes = 12;
 constexpr int side_most = 300;
-// Bounds on the work of one input, so that the fuzzer runs some 700 inputs a second: at most
+// Bounds on the work of one input, so that the fuzzer runs more than 1000 inputs a second: at most
 // this many pixels in, and at most this many fitted pixels out (a taller picture keeps the rows
 // that stay within both, down to one row). Under the sanitizers and the fuzzer's comparison
 // tracing stb_image_resize takes about 0.45 microseconds a fitted pixel; a fit cut at
 // artwork_rows_most rows (40 x 2048 pixels) took 75 ms an input, and pictures of 4096 pixels
 // ran 220 inputs a second. The cut itself is fuzzed through fit_sink's own row bound.
-constexpr int pixels_most = 1024;
-constexpr int fitted_pixels_most = 512;
+constexpr int pixels_most = 512;
+constexpr int fitted_pixels_most = 320;
 
 struct fuzz_case {
     rgba_picture picture;
