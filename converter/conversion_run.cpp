@@ -259,6 +259,8 @@ int convert_run(const convert_options_record& options, const char* outfile, run_
     if (row_colours)
         colours.emplace(palette.data(), console_table, options.background, rows, background_table);
     std::string comments;
+    // Where the index is not the artist's choice, a nearly empty or full picture gets a warning.
+    const bool warned = load.staged || load.loaded.kept;
     set_share share;
     std::size_t index = 0;
     for (int y = 0; y < rows; ++y) {
@@ -266,8 +268,9 @@ int convert_run(const convert_options_record& options, const char* outfile, run_
         const row_comment comment = encode_playfield_row(row, layout, options.background, playfield.get(), index);
         if (options.comment)
             comments += comment.view();
-        for (int x = 0; x < width && x < row.count; ++x)
-            share.set += row.pixels[static_cast<std::size_t>(x)] != options.background;
+        if (warned)
+            for (int x = 0; x < width && x < row.count; ++x)
+                share.set += row.pixels[static_cast<std::size_t>(x)] != options.background;
         if (colours && load.staged)
             colours->add_row(row, std::span<const rgba_pixel>(load.stage.colours.pixels)
                                       .subspan(static_cast<std::size_t>(y) * static_cast<std::size_t>(load.stage.colours.width),
@@ -276,7 +279,6 @@ int convert_run(const convert_options_record& options, const char* outfile, run_
             colours->add_row(row);
     }
     share.total = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows);
-    // Where the index is not the artist's choice, a nearly empty or full picture gets a warning.
     if (load.staged)
         print_set_share_warning(share, load.stage.background);
     else if (load.loaded.kept)

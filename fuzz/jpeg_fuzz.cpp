@@ -8,7 +8,7 @@
 // decoder's own checks of the header, budget and memory): decoding them is correct but slow,
 // and the fuzzer is to stay fast.
 //
-// libjpeg and libexif come from Debian's archives, not built for coverage: so that the fuzzer
+// libjpeg comes from Debian's archives, not built for coverage: so that the fuzzer
 // still tells their outcomes apart, each outcome (the reason, hashed into 112 classes, or the
 // header's orientation and size modulo 4) reaches a routine of its own.
 //

@@ -1,5 +1,5 @@
-// JPEG files decoded with libjpeg-turbo, their EXIF orientation read with libexif; every call
-// into either library is made in this file. libjpeg reports errors through its error manager,
+// JPEG files decoded with libjpeg-turbo, their EXIF orientation read by a small reader; every call
+// into libjpeg is made in this file. libjpeg reports errors through its error manager,
 // which here ends by longjmp to the jump point of the routine that called libjpeg: those
 // routines (the "plain layer" below) are written as C, their frames hold no object with a
 // destructor, and libjpeg's state lives in one plain record. jpeg_decode above them keeps the
@@ -16,7 +16,6 @@
 // jpeglib.h first: the list of message codes in jerror.h depends on its configuration.
 #include <jpeglib.h>
 #include <jerror.h>
-#include <libexif/exif-data.h>
 
 #include "tool/core/error_codes.h"
 
@@ -207,27 +206,44 @@ void reading_close(jpeg_reading* reading)
 
 // The EXIF orientation of the first APP1 Exif segment: tag 274 of the first image directory
 // (IFD 0; the thumbnail's directory is not asked), 1 ... 8, or 1 for anything else or none.
-// libexif is told not to add or fix entries the standard asks for, which it would otherwise do.
+// A small reader of that one tag: the TIFF header (byte order, 42, the directory's offset),
+// then the directory's 12-byte entries; every read stays within the segment.
 picture_orientation exif_orientation(const jpeg_decompress_struct& info)
 {
     static const unsigned char exif_id[6] = {'E', 'x', 'i', 'f', 0, 0};
+    constexpr std::uint16_t orientation_tag = 274;
+    constexpr std::uint16_t short_type = 3;
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
         if (marker->marker != JPEG_APP0 + 1 || marker->data_length < sizeof exif_id ||
             std::memcmp(marker->data, exif_id, sizeof exif_id) != 0)
             continue;
-        ExifData* exif = exif_data_new();
-        if (exif == nullptr)
+        const unsigned char* tiff = marker->data + sizeof exif_id;
+        const std::size_t size = marker->data_length - sizeof exif_id;
+        if (size < 8 || !((tiff[0] == 'I' && tiff[1] == 'I') || (tiff[0] == 'M' && tiff[1] == 'M')))
             return picture_orientation::upright;
-        exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-        exif_data_load_data(exif, marker->data, marker->data_length);
-        int value = 1;
-        ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
-        if (entry != nullptr && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 &&
-            entry->data != nullptr && entry->size >= 2)
-            value = exif_get_short(entry->data, exif_data_get_byte_order(exif));
-        exif_data_unref(exif);
-        return value >= 1 && value <= 8 ? static_cast<picture_orientation>(value)
-                                        : picture_orientation::upright;
+        const bool little = tiff[0] == 'I';
+        const auto u16 = [&](std::size_t at) -> std::uint32_t {
+            return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+        };
+        const auto u32 = [&](std::size_t at) -> std::uint32_t { return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2); };
+        if (u16(2) != 42)
+            return picture_orientation::upright;
+        const std::uint32_t directory = u32(4);
+        if (directory > size || size - directory < 2)
+            return picture_orientation::upright;
+        const std::uint32_t entries = u16(directory);
+        for (std::uint32_t k = 0; k < entries; ++k) {
+            const std::size_t at = directory + 2 + static_cast<std::size_t>(k) * 12;
+            if (at + 12 > size)
+                break;
+            if (u16(at) != orientation_tag)
+                continue;
+            const std::uint32_t value = u16(at + 8);
+            if (u16(at + 2) != short_type || u32(at + 4) < 1 || value < 1 || value > 8)
+                return picture_orientation::upright;
+            return static_cast<picture_orientation>(value);
+        }
+        return picture_orientation::upright;
     }
     return picture_orientation::upright;
 }
