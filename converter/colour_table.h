@@ -53,6 +53,14 @@ public:
     // least row.count pixels; fewer count as a row of that many pixels).
     void add_row(const picture_row& row, std::span<const rgba_pixel> colours);
 
+    // The next row starts a frame of its own: as at the top, a row without set (background)
+    // pixels takes 0, not the value of the frame above.
+    void start_frame()
+    {
+        background_entry_ = 0;
+        value_ = 0;
+    }
+
     // The playfield values of the rows added so far.
     const std::vector<std::uint8_t>& values() const { return values_; }
 

@@ -263,7 +263,11 @@ int convert_run(const convert_options_record& options, const char* outfile, run_
     const bool warned = load.staged || load.loaded.kept;
     set_share share;
     std::size_t index = 0;
+    const int frame_rows = load.frames > 0 ? rows / load.frames : 0;
     for (int y = 0; y < rows; ++y) {
+        // Each frame's colour tables start as one picture's do.
+        if (colours && frame_rows > 0 && y % frame_rows == 0)
+            colours->start_frame();
         const picture_row row = picture_row_at(load, y, layout.pixels);
         const row_comment comment = encode_playfield_row(row, layout, options.background, playfield.get(), index);
         if (options.comment)

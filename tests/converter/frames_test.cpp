@@ -22,7 +22,8 @@ protected:
     {
         conversion_run::SetUp();
         for (const char* name : {"sheet.png", "sheet_equal.png", "frame0.png", "frame1.png", "frame2.png",
-                                 "frame3.png", "walk.gif", "walk_rects.gif"})
+                                 "frame3.png", "walk.gif", "walk_rects.gif", "rows_carry.png", "rows_carry0.png",
+                                 "rows_carry1.png", "rows_carry2.png"})
             fs::copy_file(fs::path(TARNOV_FIXTURES) / "frames" / name, dir / name);
     }
 
@@ -90,6 +91,19 @@ TEST_F(frames_run, each_frames_tables_are_the_frame_converted_alone)
         }
         if (options[0] == "-a1") {
             EXPECT_NE(sheet.find("\nscreen_pfheight = 12\n"), std::string::npos) << options.back();
+        }
+    }
+}
+
+// A frame's colour tables start as one picture's: a top row without background (or set)
+// pixels takes 0, not the last value of the frame above.
+TEST_F(frames_run, each_frames_colour_tables_start_afresh)
+{
+    for (const char* table : {"-t1", "-t2"}) {
+        const std::string sheet = converted("rows_carry.png", {"-a1", table, "-u", "-f4"});
+        for (int k = 0; k < 3; ++k) {
+            const auto expected = tables(converted("rows_carry" + std::to_string(k) + ".png", {"-a1", table, "-u"}), "");
+            EXPECT_TRUE(tables(sheet, "_" + std::to_string(k)) == expected) << table << " frame " << k;
         }
     }
 }
