@@ -35,6 +35,8 @@ CASES = {
     "mode3_colour_background_twice": ("a2600", ["-t1", "-u", "-k2"], 8),
     "mode2_colour_words_pal": ("a2600p", ["-m2", "-t2", "-o111", "-k2"], 8),
     "width20_colour_background": ("a2600", ["-t1", "-u", "--frame-time=1"], 1),
+    "mode3_background_top_down": ("a2600", ["-u", "-o1"], 8),
+    "mode2_colour": ("a2600", ["-m2", "-t1"], 8),
 }
 
 SNAP_SCRIPT = """local screen = manager.machine.screens[":screen"]
@@ -147,22 +149,24 @@ def main():
     for n, shot in enumerate(shots, 1):
         found = picture_rows(shot, height)
         if found is None:
-            # MAME's first video frame is black, before the program has drawn one.
-            if shown or n > 2:
+            # MAME's first video frames, before the program has drawn one.
+            if shown or n > 3:
                 playfield.fail(f"screen shot {n} has no picture between marker lines {height + 1} apart")
             continue
         top, rows = found
-        # The video frame before: the last frame matched, or before the first the shot before.
-        if shown:
-            before = previews[shown[-1]]
-        else:
-            before = [row[VISIBLE:VISIBLE + 160] for row in shots[n - 2][top + 1:top + 1 + height]] if n > 1 else None
         match = [k for k, preview in enumerate(previews) if rows == preview]
-        if not match and before is not None:
+        if not match and (shown or n > 1):
             # MAME shows each pixel that changed from the video frame before as the mean of the
             # two (of what the program drew, not of the shot): the first video frame of a new
-            # frame is its preview mixed with the last frame's.
+            # frame is its preview mixed with the last frame's, the first of all one mixed with
+            # the shot before.
+            if shown:
+                before = previews[shown[-1]]
+            else:
+                before = [row[VISIBLE:VISIBLE + 160] for row in shots[n - 2][top + 1:top + 1 + height]]
             match = [k for k, preview in enumerate(previews) if rows == mixed(before, preview)]
+        if not match and not shown and n <= 3:
+            continue        # mixed with what MAME drew before the program's first video frame
         if not match:
             near = min(range(FRAMES), key=lambda k: len(differences(rows, previews[k], "shown", "preview")))
             wrong = differences(rows, previews[near], "shown", "preview")
