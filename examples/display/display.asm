@@ -124,11 +124,12 @@ FIRST   = 0
 ; 28 and by 49, PF1 after 39 and by 54, PF2 after 49 and by 64; mode 2's right half PF2 at
 ; exactly 48, PF1 after 39 and by 60, PF0 by 70.
 ;
-; The last line of a row loads the next row's background and colour, 12 cycles more, and
-; with both tables in mode 2 or 3 (one scanline a row) its work takes 73 to 76 cycles: no
-; room is left for a WSYNC, which must be written by cycle 75. Such a line (EXACT) is padded
-; to exactly 76 cycles and branches straight to the next line's first cycle; every load in it
-; takes 5 cycles (page guards) and the branch 3 (checked below: no page crossed).
+; The last line of a row loads the next row's background and colour, 12 cycles more. With
+; one scanline a row, a background table in mode 2 or both tables in mode 3, its work ends at
+; 72 to 75: a WSYNC after it would be written at 75 to 78, at the line's very edge or too late.
+; Such a line (EXACT) is padded to exactly 76 cycles and branches straight to the next line's
+; first cycle, no WSYNC between; every load in it takes 5 cycles (page guards) and the branch 3
+; (checked below: no page crossed).
 
 ; A zero-page pointer {1} from the shown frame's entries (X) of the tables {2} and {3}.
         MAC POINTER
@@ -151,7 +152,7 @@ FIRST   = 0
         ENDIF
         ENDM
 
-; The left half, from the cycle {1} on: PF0 by {1} + 8, PF1 by {1} + 16, PF2 by {1} + 24.
+; The left half, from cycle c on: PF0 at c + 8, PF1 at c + 16, PF2 at c + 24.
         MAC LEFT_HALF
         lda (p0a),y
         sta PF0
@@ -223,7 +224,7 @@ FIRST   = 0
 ; All rows of the shown frame, Y at the first one. The last line of a row ends (cycles with one
 ; scanline a row; ROWLINES above 1 add 2 for the longer branch back, after an OTHER_LINE that
 ; ends at 24, 48 or 50):
-;   mode 1  27 ... 30, then 12 ... 19 more: by 49
+;   mode 1  27 or 30, then 9 ... 19 more: by 49
 ;   mode 3  51 white 60, colours 63; 54 background and white 70, both 54 + 19 = 73: EXACT
 ;   mode 2  56 white 65, colours 68; 57 with a background: white 72, both 76: EXACT
 ;   ROWLINES above 1: by 50 + 21 = 71
@@ -242,7 +243,7 @@ rowstart:
         ENDIF
         ROW_COLOURS     ; past the last row bytes not shown, perhaps a cycle more each
         IF EXACT && (MODE == 3 || COLOURS == 0)
-        bit $80         ; 3 cycles of nothing: 73 (mode 2, white: 70)
+        bit $80         ; 71, 3 cycles of nothing: cpy ends at 73, bne at 76
         ENDIF
         IF UPSIDE
         cpy #$ff
