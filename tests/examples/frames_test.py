@@ -24,8 +24,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROWS = 24               # rows of one frame of frames40.pcx
 FRAMES = 4
 
-# name: (MAME system, options of make_cart.sh besides -f24, frame time). The exact row lines
-# (mode 2 and 3 with both tables, one scanline a row) and the longest other ones among them.
+# name: (MAME system, options of make_cart.sh besides -f24, frame time), and for a sheet of
+# frames40.pcx's frames in another order, that order. The exact row lines (mode 2 with a
+# background table, mode 3 with both tables, one scanline a row) and the longest other ones
+# among them; a frame equal to an earlier one, which the source gives as labels of that one's.
 CASES = {
     "mode3": ("a2600", [], 8),
     "mode2_colour_background": ("a2600", ["-m2", "-t1", "-u"], 8),
@@ -37,6 +39,7 @@ CASES = {
     "width20_colour_background": ("a2600", ["-t1", "-u", "--frame-time=1"], 1),
     "mode3_background_top_down": ("a2600", ["-u", "-o1"], 8),
     "mode2_colour": ("a2600", ["-m2", "-t1"], 8),
+    "repeated_frame": ("a2600", ["-t1", "-u", "--frame-time=4"], 4, (0, 1, 2, 1)),
 }
 
 SNAP_SCRIPT = """local screen = manager.machine.screens[":screen"]
@@ -67,10 +70,6 @@ def frame_previews(sheet, options, work):
         if run.returncode != 0 or not os.path.exists(preview):
             playfield.fail(f"tarnov on frame {k}: status {run.returncode}: {run.stdout!r}")
         previews.append(read_picture(preview))
-    for a in range(FRAMES):
-        for b in range(a):
-            if previews[a] == previews[b]:
-                playfield.fail(f"the previews of frames {b} and {a} are the same: the sheet shows no animation")
     return previews
 
 
@@ -114,6 +113,21 @@ def picture_rows(shot, height):
     return top, visible[top + 1:bottom]
 
 
+def check_aliases(sheet, options, first, work):
+    """The source of a sheet with a frame equal to an earlier one gives that frame's tables as
+    labels set to the earlier frame's, and writes no tables of its own."""
+    source = os.path.join(work, "aliases.asm")
+    run = subprocess.run([os.path.join(HERE, "frames_tarnov.py"), sheet, source, f"-f{ROWS}", "-a1",
+                          *tarnov_options(options)], env=dict(os.environ, FRAMES_TARNOV=os.environ["TARNOV"]),
+                         capture_output=True)
+    if run.returncode != 0:
+        playfield.fail(f"frames_tarnov.py status {run.returncode}: {run.stdout!r}")
+    text = open(source).read().splitlines()
+    for k, j in enumerate(first):
+        if j != k and (f"screen_pf0a_{k} = screen_pf0a_{j}" not in text or f"screen_pf0a_{k}:" in text):
+            playfield.fail(f"frame {k}, equal to frame {j}, is not given as labels of frame {j}'s tables")
+
+
 def mixed(before, after):
     """The rows MAME shows when after follows before: each colour component the mean of the
     two, rounded down."""
@@ -124,15 +138,30 @@ def mixed(before, after):
 def main():
     if len(sys.argv) != 2 or sys.argv[1] not in CASES:
         playfield.fail(f"usage: frames_test.py {'|'.join(CASES)}")
-    system, options, frame_time = CASES[sys.argv[1]]
+    system, options, frame_time, *order = CASES[sys.argv[1]]
+    order = order[0] if order else tuple(range(FRAMES))
     playfield.need("dasm")
     sheet = playfield.fixture("frames40.pcx")
     with tempfile.TemporaryDirectory(prefix="tarnov_frames_") as work:
+        if order != tuple(range(FRAMES)):
+            sheet = os.path.join(work, "order.pcx")
+            original = Image.open(playfield.fixture("frames40.pcx"))
+            copy = original.copy()
+            for k, source in enumerate(order):
+                copy.paste(original.crop((0, source * ROWS, 40, (source + 1) * ROWS)), (0, k * ROWS))
+            copy.save(sheet)
         if "width20" in sys.argv[1]:
             # The sheet's left half: four 20-pixel frames.
             sheet = os.path.join(work, "sheet20.pcx")
             Image.open(playfield.fixture("frames40.pcx")).crop((0, 0, 20, FRAMES * ROWS)).save(sheet)
         previews = frame_previews(sheet, options, work)
+        # Each frame stands for the first one equal to it; frames that follow each other differ.
+        first = [next(j for j in range(FRAMES) if previews[j] == previews[k]) for k in range(FRAMES)]
+        if first != [order.index(source) for source in order] or \
+                any(previews[k] == previews[(k + 1) % FRAMES] for k in range(FRAMES)):
+            playfield.fail(f"the frames' previews are equal as {first}, the sheet's order {order} wants otherwise")
+        if len(set(first)) < FRAMES:
+            check_aliases(sheet, options, first, work)
         cart = os.path.join(work, "frames.bin")
         env = dict(os.environ, TARNOV=os.path.join(HERE, "frames_tarnov.py"), FRAMES_TARNOV=os.environ["TARNOV"])
         run = subprocess.run([os.path.join(os.environ["TARNOV_SOURCE_DIR"], "scripts", "make_cart.sh"),
@@ -185,9 +214,9 @@ def main():
             runs[-1][1] += 1
         else:
             runs.append([k, 1])
-    order = [k for k, _ in runs]
-    if order != [i % FRAMES for i in range(len(order))]:
-        playfield.fail(f"frames shown in the order {order}, expected 0, 1, 2, 3, 0, ...")
+    shown_order = [k for k, _ in runs]
+    if shown_order != [first[i % FRAMES] for i in range(len(shown_order))]:
+        playfield.fail(f"frames shown in the order {shown_order}, expected {first * 2} ...")
     lengths = [n for _, n in runs]
     if lengths[0] > frame_time or any(n != frame_time for n in lengths[1:-1]) or lengths[-1] > frame_time:
         playfield.fail(f"frames shown for {lengths} video frames, expected {frame_time} each")
