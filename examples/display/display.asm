@@ -4,7 +4,7 @@
 ; The picture comes in as picture.asm, written by tarnov with -r (ORG lines) and -d.byte or
 ; -d.word: the playfield tables start at $fa00 and follow page by page up to $ff00 at most, a
 ; colour table, when present, stands at $f900 and a background table, when present, at $f800.
-; All code lives below the lowest table. The cartridge command (tarnov-cart, make_cart.sh in the
+; All code lives below the lowest table (an animation's tables follow the code: see FRAMES). The cartridge command (tarnov-cart, make_cart.sh in the
 ; checkout) sets the defines below with dasm -D:
 ;
 ;   MODE     1: PF0, PF1, PF2 once per line (20-pixel picture, or the left half of a 40-pixel
