@@ -230,8 +230,11 @@ if [ "$animated" -eq 1 ]; then
     frames=$(sed -n 's/^screen_pfframes = \([0-9]*\)$/\1/p' "$work/picture.asm")
     rows=$(sed -n 's/^screen_pfheight = \([0-9]*\)$/\1/p' "$work/picture.asm")
     [ -n "$frames" ] && [ -n "$rows" ] || fail "tarnov wrote no frames (screen_pfframes, screen_pfheight)"
-    limit=256
-    [ "$statement" = .byte ] || limit=128   # word pointer tables: two bytes an entry
+    # Pointer tables in a word statement (-d.word sets it for them too) take two bytes an
+    # entry, which the display program's 8-bit index reaches for 128 frames.
+    pointer_words=0
+    sed -n '/^screen_pf0a_lo/{n;p;q}' "$work/picture.asm" | grep -q '^[[:space:]]*\.word' && pointer_words=1
+    limit=$(( pointer_words ? 128 : 256 ))
     [ "$frames" -ge 1 ] && [ "$frames" -le $limit ] \
         || fail "$frames frames: the display program shows 1 ... $limit"
 fi
@@ -253,7 +256,7 @@ background=0
 
 # Assembled in the work directory, so that a failed run leaves no half-made image behind.
 animation=()
-[ "$animated" -eq 0 ] || animation=(-DFRAMES=$frames -DFRAMETIME=$frame_time -DWORDS=$(( mode_bits & 64 ? 1 : 0 )))
+[ "$animated" -eq 0 ] || animation=(-DFRAMES=$frames -DFRAMETIME=$frame_time -DWORDS=$pointer_words)
 status=0
 (cd "$work" && dasm "$display/display.asm" "-I$display" -f3 -ocart.bin -sdisplay.sym -ldisplay.lst \
     -DMODE=$mode -DROWS=$rows -DUPSIDE=$upside -DPAL=$pal -DCOLOURS=$colours \

@@ -24,7 +24,8 @@
 ;            and per table a pair of pointer tables (screen_pf0a_lo, screen_pf0a_hi) with one
 ;            entry per frame; it is included right behind the code, and the kernel reads the
 ;            shown frame's tables through zero-page pointers (see "Frames" below).
-;   WORDS    with FRAMES, 1: word output (-d.word), whose pointer tables take two bytes an entry
+;   WORDS    with FRAMES, 1: the pointer tables are in .word statements (tarnov's -d.word sets
+;            them too), two bytes an entry, the low one used
 ;
 ; One line in MARK colour stands just above and one just below the picture, so that the picture's
 ; rows can be found in a screen shot.

@@ -4,8 +4,8 @@ shows, between the display program's two marker lines, exactly one of the frames
 run through the frames in order, each for the frame time (8 video frames, or --frame-time=#)
 and back to frame 0 after the last.
 
-tarnov does not write animations yet: frames_tarnov.py stands in for it (see there), and the
-sheet tests/fixtures/examples/frames40.pcx holds four 40 x 24 frames that differ.
+A tarnov that does not know -f yet has frames_tarnov.py stand in for it (see there). The sheet
+tests/fixtures/examples/frames40.pcx holds four 40 x 24 frames that differ.
 
 Usage: frames_test.py CASE (one of CASES). Needs TARNOV, TARNOV_FIXTURES and
 TARNOV_SOURCE_DIR in the environment; run by ctest.
@@ -50,6 +50,17 @@ emu.register_frame_done(function()
   if count == {shots} then manager.machine:exit() end
 end)
 """
+
+
+def animating_tarnov():
+    """(the tarnov that makes the animation, its environment): TARNOV itself when it knows -f,
+    else frames_tarnov.py over it."""
+    tarnov = os.environ["TARNOV"]
+    run = subprocess.run([tarnov, "-h"], capture_output=True)
+    usage = run.stdout + run.stderr
+    if b"\n-f#" in usage:
+        return tarnov, dict(os.environ)
+    return os.path.join(HERE, "frames_tarnov.py"), dict(os.environ, FRAMES_TARNOV=tarnov)
 
 
 def tarnov_options(options):
@@ -117,11 +128,11 @@ def check_aliases(sheet, options, first, work):
     """The source of a sheet with a frame equal to an earlier one gives that frame's tables as
     labels set to the earlier frame's, and writes no tables of its own."""
     source = os.path.join(work, "aliases.asm")
-    run = subprocess.run([os.path.join(HERE, "frames_tarnov.py"), sheet, source, f"-f{ROWS}", "-a1",
-                          *tarnov_options(options)], env=dict(os.environ, FRAMES_TARNOV=os.environ["TARNOV"]),
-                         capture_output=True)
+    tarnov, env = animating_tarnov()
+    run = subprocess.run([tarnov, sheet, source, f"-f{ROWS}", "-a1", *tarnov_options(options)], env=env,
+                         capture_output=True, cwd=work)
     if run.returncode != 0:
-        playfield.fail(f"frames_tarnov.py status {run.returncode}: {run.stdout!r}")
+        playfield.fail(f"{tarnov} status {run.returncode}: {run.stdout!r}")
     text = open(source).read().splitlines()
     for k, j in enumerate(first):
         if j != k and (f"screen_pf0a_{k} = screen_pf0a_{j}" not in text or f"screen_pf0a_{k}:" in text):
@@ -163,7 +174,8 @@ def main():
         if len(set(first)) < FRAMES:
             check_aliases(sheet, options, first, work)
         cart = os.path.join(work, "frames.bin")
-        env = dict(os.environ, TARNOV=os.path.join(HERE, "frames_tarnov.py"), FRAMES_TARNOV=os.environ["TARNOV"])
+        tarnov, env = animating_tarnov()
+        env["TARNOV"] = tarnov
         run = subprocess.run([os.path.join(os.environ["TARNOV_SOURCE_DIR"], "scripts", "make_cart.sh"),
                               sheet, cart, f"-f{ROWS}", *options], env=env, capture_output=True, text=True)
         if run.returncode != 0 or not os.path.exists(cart):

@@ -113,11 +113,12 @@ made "preview" "mode 3, 47 rows, NTSC" "$pictures/walk40.pcx" -vpreview.png
 cd - >/dev/null
 [ -s "$work/here/preview.png" ] || { echo "FAIL: no preview.png in the current directory"; failed=1; }
 
-# Animations (-f#), through frames_tarnov.py until tarnov writes them: the frame time's range,
+# Animations (-f#), through frames_tarnov.py when tarnov does not know -f: the frame time's range,
 # a frame time without frames, frames taller than the frame, more frames than the pointer tables
 # index, and tables that do not fit beside the display program, each said in one line.
 frames_tarnov=$TARNOV_SOURCE_DIR/tests/examples/frames_tarnov.py
 export FRAMES_TARNOV=$TARNOV
+"$TARNOV" -h 2>&1 | grep -q '^-f#' && frames_tarnov=$TARNOV
 for time in 0 256 -1 abc ""; do
     refused "--frame-time=$time" "^make_cart.sh: --frame-time=$time: each frame is shown 1 ... 255 video frames$" \
         "$pictures/frames40.pcx" -f24 "--frame-time=$time"
