@@ -321,8 +321,9 @@ frame:  lda #2
         sta VSYNC
 
         IFCONST FRAMES
-        ; The shown frame's table addresses into the zero-page pointers, then the next video
-        ; frame's frame: four blank lines, each well within its 76 cycles.
+        ; The shown frame's table addresses into the zero-page pointers, then one video frame
+        ; less for it (the next frame after the last one): four blank lines, each well within
+        ; its 76 cycles (at most 62).
         ldx current
         IF WORDS
         txa             ; word pointer tables: two bytes an entry, at 2 x current
