@@ -14,6 +14,7 @@
 #   --pal    PAL frame (312 lines, 228 picture lines); the default is NTSC (262 and 192),
 #            or PAL when a PAL colour table is asked for (-t2)
 #   --ntsc   NTSC frame even with -t2
+#   --frame-time=#  video frames each animation frame is shown, 1 ... 255 (default 8); with -f#
 # -q: nothing is printed but errors.
 # -k# shows each picture row # scanlines high (1 ... 8, the display program's range; default 1),
 # so that rows x # must fit the frame. The tables do not depend on it: it goes to tarnov (for the
@@ -26,6 +27,12 @@
 #
 # A table the picture brings (tarnov's label screen_pfbk) turns on the display program's
 # background colours.
+#
+# -f# (rows per frame) makes an animation: tarnov writes each frame's tables and the pointer
+# tables (screen_pfframes = N, screen_pfheight = the rows of one frame), with -a1 instead of -r
+# (page guards, no ORG lines), and the display program shows the frames one after another. The
+# tables are then placed behind the display program's code; when they do not fit the 4 KB the
+# command says how many bytes they need.
 #
 # tarnov is build/tarnov of this checkout, or for the installed command the tarnov beside it; the
 # environment variable TARNOV names another. The display program is examples/display/ of the
@@ -69,6 +76,8 @@ Options of the command itself:
 --pal      PAL frame (312 lines, 228 picture lines); the default is NTSC (262 and 192),
            or PAL with a PAL colour table (-t2)
 --ntsc     NTSC frame even with -t2
+--frame-time=#  with -f#: each frame of the animation shown # video frames, 1 ... 255
+           (8==default)
 -q         print nothing but errors (tarnov itself runs without it)
 -k#        each picture row # scanlines high, 1 ... 8 (1==default); goes to tarnov too
            when # is not 1
@@ -80,16 +89,18 @@ Every other option goes to tarnov (see tarnov -h), such as the playfield mode -m
 output mode -o#, the background -b#, the colour table -t#, the background table -u, the
 preview -vFILE (named relative to the current directory) and the artwork options. After
 them the command gives tarnov -r -d.byte (-d.word for word output) -nscreen_pf -p: -18 -23,
-so options of those letters take no effect.
+so options of those letters take no effect. -f# (rows per frame) makes an animation of the
+picture's frames, stacked top to bottom, shown one after another and looping; tarnov then
+gets -a1 instead of -r, and the tables must fit the 4 KB with the display program.
 
 Environment:
 TARNOV     the tarnov to run instead of $own_tarnov
 
 Exit status:
 0          the image was made, or this text or the version was printed
-1          no image: the arguments, the picture, tarnov, DASM or the frame's size refused
-           it, said in one line on standard error (after tarnov's own lines when tarnov
-           failed)
+1          no image: the arguments, the picture, tarnov, DASM, the frame's size or the
+           cartridge's size refused it, said in one line on standard error (after tarnov's
+           own lines when tarnov failed)
 EOF
 }
 for arg in "$@"; do
@@ -130,11 +141,22 @@ lines_per_row=1
 fit_rows_given=0
 standard=
 quiet=0
+animated=0
+frame_time=8
+frame_time_given=0
 options=()
 for arg in "$@"; do
     case "$arg" in
         --pal) standard=pal; continue ;;
         --ntsc) standard=ntsc; continue ;;
+        --frame-time=*)
+            frame_time=${arg#--frame-time=}
+            frame_time_given=1
+            [[ $frame_time =~ ^[0-9]{1,3}$ ]] && [ $(( 10#$frame_time )) -ge 1 ] \
+                && [ $(( 10#$frame_time )) -le 255 ] \
+                || fail "$arg: each frame is shown 1 ... 255 video frames"
+            frame_time=$(( 10#$frame_time ))
+            continue ;;
         --*) fail "unknown option $arg" ;;
     esac
     case "${arg:0:1}" in
@@ -145,6 +167,7 @@ for arg in "$@"; do
                 o|O) mode_bits=$(decimal "$value") ;;
                 t|T) table=$(decimal "$value") ;;
                 y|Y) fit_rows_given=1 ;;
+                f|F) animated=1 ;;
                 k|K) lines_per_row=$(decimal "$value"); continue ;;
                 # The script reads the picture size from tarnov's console lines, which -q
                 # leaves out: -q keeps only this script's own summary line quiet.
@@ -160,6 +183,7 @@ done
 [ "$lines_per_row" -ge 1 ] && [ "$lines_per_row" -le 8 ] \
     || fail "$lines_per_row scanlines per row: the display program shows 1 ... 8"
 [ "$lines_per_row" -eq 1 ] || options+=("-k$lines_per_row")
+[ "$frame_time_given" -eq 0 ] || [ "$animated" -eq 1 ] || fail "--frame-time=$frame_time needs an animation (-f#)"
 
 # In memory, words hold their two rows low byte first, in row order: the same bytes as byte
 # output, so the display reads both alike.
@@ -181,9 +205,13 @@ if [ -n "$data" ]; then
     [ ! -f "$data/tool.ini" ] || cp "$data/tool.ini" "$work"/
 fi
 
+# The single picture's tables stand at fixed pages (ORG lines); an animation's are page-guarded
+# and follow the code.
+placing=-r
+[ "$animated" -eq 0 ] || placing=-a1
 status=0
 (cd "$work" && "$tarnov" "$picture" picture.asm "${options[@]}" \
-    -r "-d$statement" -nscreen_pf -p: -18 -23) >"$work/tarnov.txt" 2>&1 || status=$?
+    "$placing" "-d$statement" -nscreen_pf -p: -18 -23) >"$work/tarnov.txt" 2>&1 || status=$?
 if [ $status -ne 0 ]; then
     cat "$work/tarnov.txt" >&2
     echo >&2
@@ -196,13 +224,29 @@ size=$(grep -aoE '(Picture|Fitted) size: [0-9-]*x[0-9-]*' "$work/tarnov.txt" | t
 size=${size#* size: }
 width=${size%x*}
 rows=${size#*x}
-[ "$rows" -ge 1 ] || fail "the picture has no rows"
+frames=0
+if [ "$animated" -eq 1 ]; then
+    # The rows of one frame, and the frames, from the constants of tarnov's source.
+    frames=$(sed -n 's/^screen_pfframes = \([0-9]*\)$/\1/p' "$work/picture.asm")
+    rows=$(sed -n 's/^screen_pfheight = \([0-9]*\)$/\1/p' "$work/picture.asm")
+    [ -n "$frames" ] && [ -n "$rows" ] || fail "tarnov wrote no frames (screen_pfframes, screen_pfheight)"
+    # Pointer tables in a word statement (-d.word sets it for them too) take two bytes an
+    # entry, which the display program's 8-bit index reaches for 128 frames.
+    pointer_words=0
+    sed -n '/^screen_pf0a_lo/{n;p;q}' "$work/picture.asm" | grep -q '^[[:space:]]*\.word' && pointer_words=1
+    limit=$(( pointer_words ? 128 : 256 ))
+    [ "$frames" -ge 1 ] && [ "$frames" -le $limit ] \
+        || fail "$frames frames: the display program shows 1 ... $limit"
+fi
+what="the picture"
+[ "$animated" -eq 0 ] || what="each frame"
+[ "$rows" -ge 1 ] || fail "$what has no rows"
 if [ "$lines_per_row" -eq 1 ]; then
     [ "$rows" -le "$area" ] \
-        || fail "the picture has $rows rows, more than the $area picture lines of $frame"
+        || fail "$what has $rows rows, more than the $area picture lines of $frame"
 else
     [ $(( rows * lines_per_row )) -le "$area" ] \
-        || fail "the picture has $rows rows of $lines_per_row scanlines, $(( rows * lines_per_row )) lines," \
+        || fail "$what has $rows rows of $lines_per_row scanlines, $(( rows * lines_per_row )) lines," \
                 "more than the $area picture lines of $frame"
 fi
 background=0
@@ -211,14 +255,25 @@ background=0
 [ "$width" -eq 40 ] || mode=1
 
 # Assembled in the work directory, so that a failed run leaves no half-made image behind.
+animation=()
+[ "$animated" -eq 0 ] || animation=(-DFRAMES=$frames -DFRAMETIME=$frame_time -DWORDS=$pointer_words)
+status=0
 (cd "$work" && dasm "$display/display.asm" "-I$display" -f3 -ocart.bin -sdisplay.sym -ldisplay.lst \
     -DMODE=$mode -DROWS=$rows -DUPSIDE=$upside -DPAL=$pal -DCOLOURS=$colours \
-    -DROWLINES=$lines_per_row -DBACKGROUND=$background) \
-    >"$work/dasm.txt" 2>&1 || { cat "$work/dasm.txt" >&2; fail "dasm failed"; }
+    -DROWLINES=$lines_per_row -DBACKGROUND=$background "${animation[@]}") \
+    >"$work/dasm.txt" 2>&1 || status=$?
+if [ $status -ne 0 ]; then
+    # The display program's own line when an animation's tables do not fit.
+    need=$(sed -n 's/.*the tables need *\([0-9]*\) *bytes, the cartridge has *\([0-9-]*\).*/\1 \2/p' "$work/dasm.txt" | head -n 1)
+    [ -z "$need" ] || fail "the tables need ${need% *} bytes, more than the ${need#* } bytes a 4 KB cartridge has for them"
+    cat "$work/dasm.txt" >&2
+    fail "dasm failed"
+fi
 bytes=$(stat -c %s "$work/cart.bin")
 [ "$bytes" -eq 4096 ] || fail "dasm wrote $bytes bytes, not a 4 KB cartridge"
 mv "$work/cart.bin" "$out"
 [ "$quiet" -eq 0 ] || exit 0
 echo "$out: mode $mode, $rows rows, ${standard^^}$( [ $colours -eq 0 ] || echo ', colour table')$(
     [ $background -eq 0 ] || echo ', background table')$(
-    [ "$lines_per_row" -eq 1 ] || echo ", $lines_per_row scanlines per row")"
+    [ "$lines_per_row" -eq 1 ] || echo ", $lines_per_row scanlines per row")$(
+    [ "$animated" -eq 0 ] || echo ", $frames frames of $frame_time video frames")"

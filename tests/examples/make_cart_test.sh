@@ -5,6 +5,7 @@
 # largest pictures each frame takes are accepted; a colour table chooses its frame unless --pal
 # or --ntsc say otherwise, and a preview lands where its name says. -k1 is not passed on, so it
 # works with a tarnov that does not know -k. A fitted picture (-w#) counts with its fitted rows.
+# Animations (-f#): the frame time's range and the 4 KB the tables must fit.
 # Needs TARNOV, TARNOV_FIXTURES and TARNOV_SOURCE_DIR in the environment; run by ctest.
 set -uo pipefail
 script=$TARNOV_SOURCE_DIR/scripts/make_cart.sh
@@ -112,5 +113,36 @@ made "preview" "mode 3, 47 rows, NTSC" "$pictures/walk40.pcx" -vpreview.png
 cd - >/dev/null
 [ -s "$work/here/preview.png" ] || { echo "FAIL: no preview.png in the current directory"; failed=1; }
 
+# Animations (-f#), through frames_tarnov.py when tarnov does not know -f: the frame time's range,
+# a frame time without frames, frames taller than the frame, more frames than the pointer tables
+# index, and tables that do not fit beside the display program, each said in one line.
+frames_tarnov=$TARNOV_SOURCE_DIR/tests/examples/frames_tarnov.py
+export FRAMES_TARNOV=$TARNOV
+"$TARNOV" -h 2>&1 | grep -q '^-f#' && frames_tarnov=$TARNOV
+for time in 0 256 -1 abc ""; do
+    refused "--frame-time=$time" "^make_cart.sh: --frame-time=$time: each frame is shown 1 ... 255 video frames$" \
+        "$pictures/frames40.pcx" -f24 "--frame-time=$time"
+done
+refused "frame time without frames" "^make_cart.sh: --frame-time=5 needs an animation (-f#)$" \
+    "$pictures/walk40.pcx" --frame-time=5
+TARNOV=$frames_tarnov refused "a frame of 193 rows" \
+    "^make_cart.sh: each frame has 193 rows, more than the 192 picture lines of an NTSC frame$" \
+    "$pictures/over_ntsc.pcx" -f193
+TARNOV=$frames_tarnov refused "228 frames of words" "^make_cart.sh: 228 frames: the display program shows 1 ... 128$" \
+    "$pictures/full_pal.pcx" -f1 -o65
+# Three frames of 192 rows: 18 tables of 192 bytes, 3456 bytes, each on a page of its own.
+TARNOV=$frames_tarnov refused "tables over 4 KB" \
+    "^make_cart.sh: the tables need [0-9]* bytes, more than the [0-9]* bytes a 4 KB cartridge has for them$" \
+    "$pictures/frames_big.png" -f192
+read -r need have < <(sed -n 's/.*need \([0-9]*\) bytes, more than the \([0-9]*\) bytes.*/\1 \2/p' "$work/stderr")
+if [ -z "${need:-}" ] || [ "$need" -lt $(( 17 * 256 + 192 )) ] || [ "$need" -le "$have" ] || [ "$have" -ge 4096 ]; then
+    echo "FAIL: tables over 4 KB: need ${need:-?} and have ${have:-?} bytes do not add up"
+    failed=1
+fi
+TARNOV=$frames_tarnov made "4 frames" "mode 3, 24 rows, NTSC, 4 frames of 20 video frames" \
+    "$pictures/frames40.pcx" -f24 --frame-time=20
+TARNOV=$frames_tarnov made "4 frames, colours, 255 video frames each" \
+    "mode 2, 24 rows, PAL, colour table, 3 scanlines per row, 4 frames of 255 video frames" \
+    "$pictures/frames40.pcx" -f24 -m2 -t2 -k3 --frame-time=255
 [ $failed -ne 0 ] || echo "make_cart.sh refusals and limits as expected"
 exit $failed
