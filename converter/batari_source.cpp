@@ -31,10 +31,14 @@ bool write_batari_source(source_output& out, const batari_playfield& playfield)
     // Comments are indented (in column 0 a word is a label), and none may stand inside a block.
     write_line(out, " rem batari Basic playfield from tarnov: " + std::to_string(playfield.rows) + " rows of " +
                         std::to_string(batari_columns) + " columns\n");
-    if (!playfield.colours.empty())
+    // bkcolors: is the DPC+ kernel's, which draws pfcolors: itself: the standard kernel's
+    // option beside it makes bB 1.9's program fail to assemble.
+    if (!playfield.colours.empty() && playfield.backgrounds.empty())
         write_line(out, " rem the program needs: set kernel_options pfcolors\n");
-    if (!playfield.backgrounds.empty())
+    if (!playfield.backgrounds.empty()) {
         write_line(out, " rem the program needs: set kernel DPC+\n");
+        write_line(out, " rem DPC+ draws pfcolors: by itself and runs the program from bank 2 on\n");
+    }
     if (playfield.rows > batari_standard_rows) {
         write_line(out, " rem the program needs: set romsize 8kSC\n");
         write_line(out, " rem the program needs: const pfres = " + std::to_string(playfield.rows + 1) + "\n");

@@ -22,8 +22,9 @@ struct batari_playfield {
 // The first picture column shown: the middle 32 of a 40-pixel picture (4 ... 35), else 0.
 int batari_first_column(int width);
 
-// Writes the comment lines (what the program needs: the kernel options for pfcolors:, DPC+ for
-// bkcolors:, Superchip and const pfres for more than 11 rows), then the playfield: block, then
+// Writes the comment lines (what the program needs: the kernel option for pfcolors:, the DPC+
+// kernel instead for bkcolors:, Superchip and const pfres for more than 11 rows), then the
+// playfield: block, then
 // pfcolors: and bkcolors: when there are colours: each header indented one space, one line a row
 // (32 characters X and ., or $XX), end in column 0. Returns false when a write failed.
 bool write_batari_source(source_output& out, const batari_playfield& playfield);

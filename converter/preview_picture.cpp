@@ -94,8 +94,8 @@ preview_result write_batari_preview(const char* name, const batari_preview_sourc
     if (source.rows <= 0)
         return preview_result::no_rows;
     const int row_lines = batari_row_lines(source.rows);
-    // The standard kernel draws a row on 15 of its 16 lines; with const pfres every line.
-    const int drawn_lines = source.rows <= batari_standard_rows ? row_lines - 1 : row_lines;
+    // The kernel leaves the last line of each row blank (MAME shows it so for pfres 12 and 21).
+    const int drawn_lines = row_lines - 1;
     const int lines = source.rows * row_lines;  // at most 31 rows of 16 lines
     const std::size_t size = static_cast<std::size_t>(preview_width) * static_cast<std::size_t>(lines);
     std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[size]);

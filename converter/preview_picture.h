@@ -64,7 +64,7 @@ struct batari_preview_source {
 
 // The preview of what batari Basic's kernel shows, written as write_preview writes one: 160
 // pixels a line, the 32 columns at pixels 16 ... 143 (4 each), the rest background; each row
-// batari_row_lines(rows) lines, for up to 11 rows 15 drawn and the last one blank (background).
+// batari_row_lines(rows) lines, all but the last one drawn (the last blank, in the background).
 // Returns as write_preview.
 [[nodiscard]] preview_result write_batari_preview(const char* name, const batari_preview_source& source);
 

@@ -90,11 +90,12 @@ TEST_F(batari_basic_run, blocks_come_in_order_with_indented_headers_and_end_in_c
     const run_result r = run({"rows32x11.png", "out.bas", "-a2", "-t1", "-u"});
     ASSERT_EQ(r.status, 0) << r.console;
     const std::vector<std::string> lines = lines_of(output("out.bas"));
-    // Comment lines first, each indented: what the program needs for pfcolors: and bkcolors:.
+    // Comment lines first, each indented: what the program needs for bkcolors: (the DPC+
+    // kernel, which draws pfcolors: without the standard kernel's option).
     const std::vector<std::string> comments = {
         " rem batari Basic playfield from tarnov: 11 rows of 32 columns",
-        " rem the program needs: set kernel_options pfcolors",
         " rem the program needs: set kernel DPC+",
+        " rem DPC+ draws pfcolors: by itself and runs the program from bank 2 on",
     };
     ASSERT_EQ(lines.size(), comments.size() + 3 * (11 + 2));
     std::size_t at = 0;
@@ -176,8 +177,8 @@ TEST_F(batari_basic_run, row_colours_are_the_colour_tables_of_the_same_rows)
             EXPECT_EQ(block(text, " pfcolors:"), pf);
             EXPECT_EQ(block(text, " bkcolors:"), bk);
             EXPECT_EQ(pf.empty() ? 0u : 11u, pf.size());
-            EXPECT_EQ(text.find("pfcolors") != std::string::npos, !pf.empty());
-            EXPECT_EQ(text.find("DPC+") != std::string::npos, !bk.empty());
+            EXPECT_EQ(text.find("set kernel_options pfcolors\n") != std::string::npos, !pf.empty() && bk.empty());
+            EXPECT_EQ(text.find("set kernel DPC+\n") != std::string::npos, !bk.empty());
         }
     }
 }
@@ -303,7 +304,7 @@ std::array<std::uint8_t, 3> console_rgb(const std::string& value, console_standa
 TEST_F(batari_basic_run, preview_shows_32_columns_from_clock_16_in_the_kernels_rows)
 {
     // Up to 11 rows: 16 lines a row, 15 drawn, the last one in the background; more rows: the
-    // rows of const pfres, 2 x floor(96 / (rows + 1)) lines, all drawn.
+    // rows of const pfres, 2 x floor(96 / (rows + 1)) lines, the last one blank as well.
     struct {
         const char* picture;
         std::vector<std::string> args;
@@ -313,7 +314,7 @@ TEST_F(batari_basic_run, preview_shows_32_columns_from_clock_16_in_the_kernels_r
         {"rows32x7.png", {"-t1"}, 16, 15},
         {"rows32x11.png", {"-t2", "-u"}, 16, 15},
         {"rows40x11_outer.png", {}, 16, 15},
-        {"rows32x20.png", {"-t1"}, 8, 8},
+        {"rows32x20.png", {"-t1"}, 8, 7},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {c.picture, "out.bas", "-a2", "-vp.png"};
