@@ -39,6 +39,8 @@ bool write_batari_source(source_output& out, const batari_playfield& playfield)
         write_line(out, " rem the program needs: set kernel DPC+\n");
         write_line(out, " rem DPC+ draws pfcolors: by itself and runs the program from bank 2 on\n");
     }
+    if (playfield.pal)
+        write_line(out, " rem the program needs: set tv pal\n");
     if (playfield.rows > batari_standard_rows) {
         write_line(out, " rem the program needs: set romsize 8kSC\n");
         write_line(out, " rem the program needs: const pfres = " + std::to_string(playfield.rows + 1) + "\n");

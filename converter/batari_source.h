@@ -17,13 +17,15 @@ struct batari_playfield {
     std::vector<std::uint8_t> cells;        // rows x batari_columns: 1 set, 0 clear
     std::vector<std::uint8_t> colours;      // one console colour value a row, or empty (no pfcolors:)
     std::vector<std::uint8_t> backgrounds;  // one console colour value a row, or empty (no bkcolors:)
+    bool pal = false;                       // the values are PAL colours: the program needs PAL timing
 };
 
 // The first picture column shown: the middle 32 of a 40-pixel picture (4 ... 35), else 0.
 int batari_first_column(int width);
 
 // Writes the comment lines (what the program needs: the kernel option for pfcolors:, the DPC+
-// kernel instead for bkcolors:, Superchip and const pfres for more than 11 rows), then the
+// kernel instead for bkcolors:, PAL timing for PAL colours, Superchip and const pfres for more
+// than 11 rows), then the
 // playfield: block, then
 // pfcolors: and bkcolors: when there are colours: each header indented one space, one line a row
 // (32 characters X and ., or $XX), end in column 0. Returns false when a write failed.

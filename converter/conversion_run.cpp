@@ -390,6 +390,7 @@ int convert_batari_run(const convert_options_record& options, const char* outfil
         playfield.colours = colours->values();
     if (options.background_table)
         playfield.backgrounds = colours->background_values();
+    playfield.pal = options.colour_table == COLOUR_TABLE_PAL;
 
     output_file out_file;
     if (!out_file.open(outfile))

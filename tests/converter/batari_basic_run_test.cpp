@@ -179,6 +179,7 @@ TEST_F(batari_basic_run, row_colours_are_the_colour_tables_of_the_same_rows)
             EXPECT_EQ(pf.empty() ? 0u : 11u, pf.size());
             EXPECT_EQ(text.find("set kernel_options pfcolors\n") != std::string::npos, !pf.empty() && bk.empty());
             EXPECT_EQ(text.find("set kernel DPC+\n") != std::string::npos, !bk.empty());
+            EXPECT_EQ(text.find(" rem the program needs: set tv pal\n") != std::string::npos, colour[0] == "-t2");
         }
     }
 }
