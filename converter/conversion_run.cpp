@@ -197,11 +197,6 @@ run_load load_run(const convert_options_record& options, const char* infile)
         run.status = stop_late(run_stop::too_tall, height);
         return run;
     }
-    // A fit keeps within the rows asked for; a picture taken as it is may have more.
-    if (batari && height > batari_most_rows && !loaded.fitted) {
-        run.status = stop_late(run_stop::batari_too_tall, height);
-        return run;
-    }
     // Frames: -f# cuts the rows (an animated GIF's stacked frames as well); an animated GIF
     // without -f gives its own; a fit of frames gives them fitted.
     const int source_rows = loaded.frames > 0 && options.frame_rows == 0 ? loaded.frames * loaded.frame_rows : height;
@@ -216,6 +211,12 @@ run_load load_run(const convert_options_record& options, const char* infile)
         run.frames = source_rows / options.frame_rows;
     else
         run.frames = loaded.frames;
+    // batari Basic's text takes one picture: an animated GIF's first frame. A fit keeps within
+    // the rows asked for; a picture taken as it is may have more.
+    if (batari && !loaded.fitted && (run.frames > 0 ? height / run.frames : height) > batari_most_rows) {
+        run.status = stop_late(run_stop::batari_too_tall, run.frames > 0 ? height / run.frames : height);
+        return run;
+    }
 
     // The artwork stage decides every pixel, background 0, once for all frames (one level, one
     // reading of the side); its indices and fitted source colours go to the conversion.
@@ -346,7 +347,12 @@ int convert_run(const convert_options_record& options, const char* outfile, run_
 // the preview.
 int convert_batari_run(const convert_options_record& options, const char* outfile, run_load& load)
 {
-    const int rows = load.height > 0 ? load.height : 0;
+    // Frames (an animated GIF's): the first one, with a notice.
+    const int rows = load.height <= 0 ? 0 : load.frames > 0 ? load.height / load.frames : load.height;
+    if (load.frames > 1 && !options.quiet) {
+        std::printf("\n%i frames: batari Basic's playfield takes the first", load.frames);
+        std::fflush(stdout);
+    }
     const int first = batari_first_column(load.width);
     const bool colour_table = options.colour_table != COLOUR_TABLE_OFF;
     const int console_table = colour_table ? options.colour_table : COLOUR_TABLE_NTSC;

@@ -352,3 +352,26 @@ TEST_F(batari_basic_run, preview_shows_32_columns_from_clock_16_in_the_kernels_r
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(batari_basic_run, an_animated_gif_gives_its_first_frame)
+{
+    // walk.gif (tests/fixtures/frames): four frames of 40 x 12, 48 rows stacked, the first one
+    // with a marker pixel in column 39 of its top row; fitted, four frames of 4 rows.
+    fs::copy_file(fs::path(TARNOV_FIXTURES) / "frames" / "walk.gif", dir / "walk.gif");
+    const run_result whole = run({"walk.gif", "out.bas", "-a2"});
+    ASSERT_EQ(whole.status, 0) << whole.console;
+    const std::vector<std::string> rows = block(output("out.bas"), " playfield:");
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows[0], std::string(32, '.'));
+    EXPECT_EQ(rows[1], "XXXXXX" + std::string(26, '.'));
+    EXPECT_NE(whole.console.find("\n4 frames: batari Basic's playfield takes the first"), std::string::npos);
+    EXPECT_NE(whole.console.find("\nWarning: columns 0 ... 3 and 36 ... 39 hold set pixels"), std::string::npos);
+    EXPECT_NE(output("out.bas").find("const pfres = 13\n"), std::string::npos);
+    const run_result fitted = run({"walk.gif", "out.bas", "-a2", "-w32"});
+    ASSERT_EQ(fitted.status, 0) << fitted.console;
+    EXPECT_EQ(block(output("out.bas"), " playfield:").size(), 4u);
+}
+
+}  // namespace
