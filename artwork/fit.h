@@ -38,6 +38,7 @@ fitted_size fit_into(int source_width, int source_height, int fit_width, console
 // batari Basic's standard kernel: rows 4 colour clocks a pixel wide like the playfield's, 11 of
 // 16 scanlines (15 drawn, one blank); with const pfres = N, N - 1 rows of 2 x floor(96 / N)
 // scanlines, up to 31 rows (N = 32).
+inline constexpr int batari_columns = 32;  // colour clocks 16 ... 143
 inline constexpr int batari_standard_rows = 11;
 inline constexpr int batari_most_rows = 31;
 // The scanlines argument of the fit that asks for batari Basic's rows: their height follows from

@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include "artwork/fit.h"
-
 namespace {
 
 // A block of one $XX value a row.

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "artwork/fit.h"
 #include "converter/source_writer.h"
-
-// Columns of batari Basic's standard playfield (colour clocks 16 ... 143).
-inline constexpr int batari_columns = 32;
 
 // The picture as batari Basic's kernel shows it: rows of 32 cells, the row colours.
 struct batari_playfield {

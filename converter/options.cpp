@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "artwork/fit.h"
 #include "converter/exit_status.h"
 #include "converter/usage.h"
 
@@ -128,13 +129,14 @@ bool read_batari_option(char letter, const char* value, convert_options_record& 
 {
     if (letter == 'w') {
         o.fit_width = option_decimal(value);
-        refusal = o.fit_width == 32 ? option_refusal{} : refused(run_stop::unknown_batari_fit_width, o.fit_width);
+        refusal = o.fit_width == batari_columns ? option_refusal{}
+                                                : refused(run_stop::unknown_batari_fit_width, o.fit_width);
         return true;
     }
     if (letter == 'y') {
         o.fit_rows = option_decimal(value);
-        refusal = o.fit_rows >= 1 && o.fit_rows <= 31 ? option_refusal{}
-                                                      : refused(run_stop::unknown_batari_fit_rows, o.fit_rows);
+        refusal = o.fit_rows >= 1 && o.fit_rows <= batari_most_rows ? option_refusal{}
+                                                                    : refused(run_stop::unknown_batari_fit_rows, o.fit_rows);
         return true;
     }
     if (letter == 'a') {

@@ -103,7 +103,7 @@ preview_result write_batari_preview(const char* name, const batari_preview_sourc
         return preview_result::no_memory;
     // The 32 columns start at colour clock 16, four playfield bits in.
     constexpr int first_clock = 16;
-    constexpr int columns = 32;
+    constexpr int columns = batari_columns;
     for (int y = 0; y < source.rows; ++y) {
         const std::uint8_t colour = source.colours != nullptr
                                         ? static_cast<std::uint8_t>(preview_colour_base + (source.colours[y] >> 1))
