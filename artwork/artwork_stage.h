@@ -31,7 +31,7 @@ struct background_choice {
 // The options as the command line admits them (converter/options.cpp refuses every value
 // outside these ranges): the stage takes them as they come.
 struct artwork_options {
-    int fit_width = 0;           // 0: the picture as it is; 20 or 40: fitted to that width
+    int fit_width = 0;           // 0: the picture as it is; 20, 32 (batari Basic) or 40: fitted to that width
     std::optional<int> level;    // none; 0: automatic (Otsu); 1 ... 255: set above it
     dither_kind dither = dither_kind::none;
     bool invert = false;         // swap set and background, transparent pixels included

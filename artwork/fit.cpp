@@ -103,6 +103,35 @@ fitted_size fit_into(int source_width, int source_height, int fit_width, console
     return size;
 }
 
+int batari_row_lines(int rows)
+{
+    // The kernel's 96 double lines shared by pfres = rows + 1 rows, the last one hidden.
+    constexpr int standard_row_lines = 16;
+    constexpr int kernel_double_lines = 96;
+    return rows <= batari_standard_rows ? standard_row_lines : 2 * (kernel_double_lines / (rows + 1));
+}
+
+fitted_size batari_fit_into(int source_width, int source_height, int fit_width, console_standard console,
+                            int box_rows)
+{
+    // The look's height in scanlines; rows is the most whose height is within half a row of it.
+    const double look = static_cast<double>(fit_width) * playfield_pixel_aspect(console, 1) * source_height /
+                        source_width;
+    int rows = 1;
+    for (int r = 1; r <= std::min(box_rows, batari_most_rows); ++r)
+        if (r * batari_row_lines(r) <= look + batari_row_lines(r) / 2.0)
+            rows = r;
+    const double shown = static_cast<double>(rows) * batari_row_lines(rows);
+    fitted_size size;
+    size.width = fit_width;
+    size.rows = size.uncut_rows = rows;
+    if (shown < look - batari_row_lines(rows) / 2.0) {
+        size.width = std::max(1, static_cast<int>(std::lround(fit_width * shown / look)));
+        size.boxed = true;
+    }
+    return size;
+}
+
 int frame_picture_lines(console_standard console)
 {
     return console == console_standard::pal ? 228 : 192;
@@ -118,7 +147,9 @@ picture_size fit_sink::smallest_wanted(int width, int height, picture_orientatio
     const picture_size shown = oriented_size(width, height, orientation);
     if (shown.width < 1 || shown.height < 1)
         return {width, height};
-    const fitted_size size = fit_into(shown.width, shown.height, fit_width_, console_, scanlines_, box_rows_);
+    const fitted_size size = scanlines_ == batari_kernel_scanlines
+                                 ? batari_fit_into(shown.width, shown.height, fit_width_, console_, box_rows_)
+                                 : fit_into(shown.width, shown.height, fit_width_, console_, scanlines_, box_rows_);
     const picture_size wanted{reduce_to_times * size.width, reduce_to_times * size.rows};
     return oriented_size(wanted.width, wanted.height, orientation);
 }
@@ -136,7 +167,9 @@ decode_status fit_sink::start(const picture_header& header)
         return within;
     shown_ = oriented_size(header.width, header.height, header.orientation);
     source_ = oriented_size(header_.file_width, header_.file_height, header.orientation);
-    size_ = fit_into(source_.width, source_.height, fit_width_, console_, scanlines_, box_rows_);
+    size_ = scanlines_ == batari_kernel_scanlines
+                ? batari_fit_into(source_.width, source_.height, fit_width_, console_, box_rows_)
+                : fit_into(source_.width, source_.height, fit_width_, console_, scanlines_, box_rows_);
     result_.uncut_rows = size_.uncut_rows;
     result_.boxed = size_.boxed;
     // Blocks of whole pixels that leave at least reduce_to_times the fitted size (1 x 1: none).

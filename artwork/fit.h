@@ -1,4 +1,4 @@
-// Fitting a picture to the playfield: 20 or 40 pixels wide, as many rows as keep its look on
+// Fitting a picture to the playfield: 20, 32 or 40 pixels wide, as many rows as keep its look on
 // the console, resized in linear light.
 #pragma once
 
@@ -35,6 +35,28 @@ struct fitted_size {
 fitted_size fit_into(int source_width, int source_height, int fit_width, console_standard console, int scanlines,
                      int box_rows);
 
+// batari Basic's standard kernel: rows 4 colour clocks a pixel wide like the playfield's, 11 of
+// 16 scanlines (15 drawn, one blank); with const pfres = N, N - 1 rows of 2 x floor(96 / N)
+// scanlines, up to 31 rows (N = 32).
+inline constexpr int batari_columns = 32;  // colour clocks 16 ... 143
+inline constexpr int batari_standard_rows = 11;
+inline constexpr int batari_most_rows = 31;
+// The scanlines argument of the fit that asks for batari Basic's rows: their height follows from
+// their number (batari_row_lines).
+inline constexpr int batari_kernel_scanlines = 0;
+
+// The scanlines of one row when the kernel shows rows rows: 16 for up to 11, else
+// 2 x floor(96 / (rows + 1)) (rows 1 ... batari_most_rows).
+int batari_row_lines(int rows);
+
+// The size a picture is fitted to for batari Basic's kernel, with at most box_rows rows (1 ...
+// batari_most_rows): the most rows R whose height on the screen (R x batari_row_lines(R)) is
+// within half a row of the picture's look at fit_width columns of one scanline, at least 1; a
+// picture whose look is taller than that by more than half a row is boxed, its columns scaled
+// by the height shown over its look's, rounded, at least 1.
+fitted_size batari_fit_into(int source_width, int source_height, int fit_width, console_standard console,
+                            int box_rows);
+
 struct fit_result {
     bool ok = false;          // false: no memory, or a resize the library refused
     rgba_picture picture;     // fit_width (or the boxed width) x min(rows, max_rows)
@@ -53,7 +75,8 @@ int frame_picture_lines(console_standard console);
 // file_height) turned by the orientation, whatever size the decoder chose to deliver.
 class fit_sink final : public picture_sink {
 public:
-    // box_rows: the rows the picture is fitted into (0: as many as its look asks for).
+    // box_rows: the rows the picture is fitted into (0: as many as its look asks for);
+    // scanlines batari_kernel_scanlines: batari Basic's rows (batari_fit_into).
     fit_sink(int fit_width, console_standard console, int scanlines, int max_rows, int box_rows = 0);
     // Four times the fitted size in each direction, as stored before turning.
     picture_size smallest_wanted(int width, int height, picture_orientation orientation) const override;

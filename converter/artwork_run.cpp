@@ -58,6 +58,13 @@ void centre_in_fit_width(artwork_result& result, int fit_width)
 std::string box_notice(const convert_options_record& options, const artwork_result& result)
 {
     const std::string size = std::to_string(result.width) + " x " + std::to_string(result.height);
+    if (options.preset == PRESET_BATARI) {
+        const std::string box = options.fit_rows == FIT_ROWS_FRAME
+                                    ? "batari Basic's " + std::to_string(batari_standard_rows) + " standard rows"
+                                    : "-y" + std::to_string(options.fit_rows);
+        return "fitted to " + size + " (" + box + ")" +
+               (options.fit_rows < batari_most_rows ? "; -y31 gives up to 31 rows" : "");
+    }
     const std::string box = options.fit_rows == FIT_ROWS_FRAME
                                 ? (options.colour_table == COLOUR_TABLE_PAL ? "the PAL frame" : "the NTSC frame")
                                 : "-y" + std::to_string(options.fit_rows);

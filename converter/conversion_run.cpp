@@ -11,6 +11,7 @@
 #include <string>
 
 #include "converter/artwork_run.h"
+#include "converter/batari_source.h"
 #include "converter/colour_table.h"
 #include "converter/exit_status.h"
 #include "converter/load_reason.h"
@@ -41,6 +42,11 @@ constexpr int max_picture_height = 2048;
 
 // The line after the wrong width's message: the option that fits the picture.
 constexpr const char* wrong_width_hint = "Try -w40 (or -w20): the picture is fitted to the playfield's width.\n";
+constexpr const char* batari_wrong_width_hint = "Try -w32: the picture is fitted to batari Basic's 32 columns.\n";
+
+// Printed when columns a 40-pixel picture loses to batari Basic's 32 hold set pixels.
+constexpr const char* batari_dropped_warning =
+    "\nWarning: columns 0 ... 3 and 36 ... 39 hold set pixels, batari Basic shows columns 4 ... 35 only (-w32 fits the whole picture).\n";
 
 // True when both names are equal or lead to the same existing file, however they are spelled.
 bool same_file(const char* a, const char* b)
@@ -137,6 +143,7 @@ struct run_load {
 run_load load_run(const convert_options_record& options, const char* infile)
 {
     run_load run;
+    const bool batari = options.preset == PRESET_BATARI;
     diagnostics.quiet = options.quiet;
     tool_log_init();
     tool_init();
@@ -159,6 +166,11 @@ run_load load_run(const convert_options_record& options, const char* infile)
     request.box_rows = options.fit_rows == FIT_ROWS_FRAME
                            ? frame_picture_lines(request.console) / options.scanlines_per_row
                            : options.fit_rows;
+    // batari Basic's rows: 11 of 16 scanlines without -y, as tall as the kernel makes them.
+    if (batari) {
+        request.scanlines = batari_kernel_scanlines;
+        request.box_rows = options.fit_rows == FIT_ROWS_FRAME ? batari_standard_rows : options.fit_rows;
+    }
     request.frame_rows = options.frame_rows;
     loaded_picture& loaded = run.loaded;
     if (picture_load(infile, request, loaded) != 0) {
@@ -173,7 +185,11 @@ run_load load_run(const convert_options_record& options, const char* infile)
         std::fflush(stdout);
     }
 
-    if ((width != 20 && width != 40) && options.fit_width == 0) {
+    if (batari && width != batari_columns && width != 40 && options.fit_width == 0) {
+        run.status = stop_late_then(run_stop::batari_wrong_width, batari_wrong_width_hint, width);
+        return run;
+    }
+    if (!batari && (width != 20 && width != 40) && options.fit_width == 0) {
         run.status = stop_late_then(run_stop::wrong_width, wrong_width_hint, width);
         return run;
     }
@@ -195,6 +211,12 @@ run_load load_run(const convert_options_record& options, const char* infile)
         run.frames = source_rows / options.frame_rows;
     else
         run.frames = loaded.frames;
+    // batari Basic's text takes one picture: an animated GIF's first frame. A fit keeps within
+    // the rows asked for; a picture taken as it is may have more.
+    if (batari && !loaded.fitted && (run.frames > 0 ? height / run.frames : height) > batari_most_rows) {
+        run.status = stop_late(run_stop::batari_too_tall, run.frames > 0 ? height / run.frames : height);
+        return run;
+    }
 
     // The artwork stage decides every pixel, background 0, once for all frames (one level, one
     // reading of the side); its indices and fitted source colours go to the conversion.
@@ -326,6 +348,92 @@ int convert_run(const convert_options_record& options, const char* outfile, run_
     return stop_late(run_stop::converted);
 }
 
+// batari Basic's text: one pass over the rows for the cells and the row colours of the 32
+// columns shown; then the source, the warning on dropped columns, the notice on the rows and
+// the preview.
+int convert_batari_run(const convert_options_record& options, const char* outfile, run_load& load)
+{
+    // Frames (an animated GIF's): the first one, with a notice.
+    const int rows = load.height <= 0 ? 0 : load.frames > 0 ? load.height / load.frames : load.height;
+    if (load.frames > 1 && !options.quiet) {
+        std::printf("\n%i frames: batari Basic's playfield takes the first", load.frames);
+        std::fflush(stdout);
+    }
+    const int first = batari_first_column(load.width);
+    const bool colour_table = options.colour_table != COLOUR_TABLE_OFF;
+    const int console_table = colour_table ? options.colour_table : COLOUR_TABLE_NTSC;
+    std::optional<colour_table_rows> colours;
+    if (colour_table || options.background_table)
+        colours.emplace(load.loaded.palette.data(), console_table, options.background, rows, options.background_table);
+    batari_playfield playfield;
+    playfield.rows = rows;
+    playfield.cells.assign(static_cast<std::size_t>(rows) * batari_columns, 0);
+    bool dropped_set = false;
+    set_share share;
+    for (int y = 0; y < rows; ++y) {
+        const picture_row whole = picture_row_at(load, y, load.width);
+        picture_row shown;
+        shown.count = batari_columns;
+        for (int x = 0; x < whole.count; ++x) {
+            const bool set = whole.pixels[static_cast<std::size_t>(x)] != options.background;
+            if (x < first || x >= first + batari_columns) {
+                dropped_set = dropped_set || set;
+                continue;
+            }
+            shown.pixels[static_cast<std::size_t>(x - first)] = whole.pixels[static_cast<std::size_t>(x)];
+            playfield.cells[static_cast<std::size_t>(y) * batari_columns + static_cast<std::size_t>(x - first)] = set;
+            share.set += set;
+        }
+        if (colours && load.staged)
+            colours->add_row(shown, std::span<const rgba_pixel>(load.stage.colours.pixels)
+                                        .subspan(static_cast<std::size_t>(y) * static_cast<std::size_t>(load.stage.colours.width) +
+                                                     static_cast<std::size_t>(first),
+                                                 batari_columns));
+        else if (colours)
+            colours->add_row(shown);
+    }
+    share.total = static_cast<std::size_t>(batari_columns) * static_cast<std::size_t>(rows);
+    if (load.staged)
+        print_set_share_warning(share, load.stage.background);
+    else if (load.loaded.kept)
+        print_set_share_warning(share, options.background == 0 ? "index 0, the border's most frequent colour"
+                                                                : "index " + std::to_string(options.background));
+    if (colour_table)
+        playfield.colours = colours->values();
+    if (options.background_table)
+        playfield.backgrounds = colours->background_values();
+    playfield.pal = options.colour_table == COLOUR_TABLE_PAL;
+
+    output_file out_file;
+    if (!out_file.open(outfile))
+        return stop_late_then(run_stop::output_not_opened, output_open_reason(out_file.open_error()), outfile);
+    source_output out{out_file.stream(), false};
+    write_batari_source(out, playfield);
+    if (!out_file.finish(out.failed))
+        return stop_late(run_stop::output_not_written, outfile);
+    if (dropped_set)
+        print_stop_message(batari_dropped_warning);
+    if (const std::string notice = batari_rows_notice(rows); !notice.empty() && !options.quiet)
+        std::printf("\n%s", notice.c_str());
+    if (!options.preview_file.empty()) {
+        const char* preview = options.preview_file.c_str();
+        const batari_preview_source shown{playfield.cells.data(), rows,
+                                          colour_table ? playfield.colours.data() : nullptr, console_table,
+                                          options.background_table ? playfield.backgrounds.data() : nullptr};
+        switch (write_batari_preview(preview, shown)) {
+        case preview_result::written:
+            break;
+        case preview_result::no_rows:
+            return stop_late(run_stop::preview_no_rows, preview);
+        case preview_result::no_memory:
+            return stop_late(run_stop::preview_no_memory, preview);
+        case preview_result::not_written:
+            return stop_late(run_stop::preview_not_written, preview);
+        }
+    }
+    return stop_late(run_stop::converted);
+}
+
 }  // namespace
 
 int tarnov_main(int argc, char** argv)
@@ -337,5 +445,7 @@ int tarnov_main(int argc, char** argv)
     run_load load = load_run(options, start.infile);
     if (load.status >= 0)
         return load.status;
+    if (options.preset == PRESET_BATARI)
+        return convert_batari_run(options, start.outfile, load);
     return convert_run(options, start.outfile, load);
 }

@@ -45,7 +45,12 @@
     X(unknown_fit_rows, 23, "\nUnknown number of fit rows: %i (-y1 ... -y2048; -y0: as many as the picture's look gives)!\n") \
     X(unknown_frame_rows, 24, "\nUnknown number of rows per frame: %i (-f1 or more)!\n") \
     X(frames_not_dividing, 25, "\nPicture of %i rows does not divide into frames of %i rows (-f)!\n") \
-    X(frames_with_org, 26, "\nFrame tables (-f) cannot be placed by ORG lines (-r): -a1 places each with the page guard!\n")
+    X(frames_with_org, 26, "\nFrame tables (-f) cannot be placed by ORG lines (-r): -a1 places each with the page guard!\n") \
+    X(batari_wrong_width, 4, "\nPicture has wrong x size of %i, should be 32 or 40 with -a2.\n") \
+    X(unknown_batari_fit_width, 15, "\nUnknown fit width with -a2: %i (-w32: batari Basic's 32 columns)!\n") \
+    X(unknown_batari_fit_rows, 23, "\nUnknown number of fit rows with -a2: %i (-y1 ... -y31: batari Basic shows at most 31 rows)!\n") \
+    X(batari_too_tall, 27, "\nPicture has %i rows, more than the 31 batari Basic shows (const pfres = 32): fit it with -w32 -y# (-y1 ... -y31).\n") \
+    X(batari_assembler_option, 28, "\nOption \"%s\" shapes assembler source only: not allowed with -a2 (batari Basic)!\n")
 
 enum class run_stop : int {
 #define TARNOV_EXIT_ENUMERATOR(identifier, status, message) identifier,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "artwork/fit.h"
 #include "converter/exit_status.h"
 #include "converter/usage.h"
 
@@ -120,11 +121,52 @@ char folded(char letter)
     return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
 }
 
+// Whether argument is -a2 (any prefix, either case): batari Basic's text, wherever it stands.
+bool is_batari_preset(const char* argument)
+{
+    return is_prefix(argument[0]) && folded(argument[1]) == 'a' && option_decimal(argument + 2) == PRESET_BATARI;
+}
+
+// With -a2: whether the option (its letter folded, its value) only shapes assembler text, which
+// batari Basic's blocks do not have: indents, statements, labels, ORG lines, comments, output
+// modes, page guard, padding, frames, scanlines per row, playfield mode, the DASM preset.
+// Refusing them, rather than passing over them, keeps every option given doing what it says.
+bool is_assembler_option(char letter, const char* value)
+{
+    return std::strchr("12cdfkmnoprsz", letter) != nullptr || (letter == 'a' && option_decimal(value) == PRESET_DASM);
+}
+
+// Reads one option of a command line with -a2 where it differs: -w (32), -y (1 ... 31).
+// Returns true with the refusal (converted to go on) when it was such an option.
+bool read_batari_option(char letter, const char* value, convert_options_record& o, option_refusal& refusal)
+{
+    if (letter == 'w') {
+        o.fit_width = option_decimal(value);
+        refusal = o.fit_width == batari_columns ? option_refusal{}
+                                                : refused(run_stop::unknown_batari_fit_width, o.fit_width);
+        return true;
+    }
+    if (letter == 'y') {
+        o.fit_rows = option_decimal(value);
+        refusal = o.fit_rows >= 1 && o.fit_rows <= batari_most_rows ? option_refusal{}
+                                                                    : refused(run_stop::unknown_batari_fit_rows, o.fit_rows);
+        return true;
+    }
+    if (letter == 'a') {
+        refusal = option_decimal(value) == PRESET_BATARI ? option_refusal{}
+                                                          : refused(run_stop::unknown_preset, option_decimal(value));
+        return true;
+    }
+    return false;
+}
+
 // Reads one option (its letter folded, its value) into parsed.options; returns the refusal, or
 // one of stop converted to go on.
 option_refusal read_option(char letter, const char* value, parsed_options& parsed)
 {
     convert_options_record& o = parsed.options;
+    if (option_refusal batari; o.preset == PRESET_BATARI && read_batari_option(letter, value, o, batari))
+        return batari;
     for (const ranged_option& ranged : ranged_options)
         if (ranged.letter == letter) {
             const int number = option_decimal(value);
@@ -264,6 +306,11 @@ option_refusal check_options(const convert_options_record& o)
 parsed_options read_command_line(char** argv)
 {
     parsed_options parsed;
+    // -a2 changes what other options may be, so it counts wherever it stands, as -q does.
+    for (char** arg = argv + 3; *arg != nullptr; ++arg)
+        if (is_batari_preset(*arg))
+            parsed.options.preset = PRESET_BATARI;
+    const bool batari = parsed.options.preset == PRESET_BATARI;
     // One pass: the options up to the first refusal, and -q wherever it stands.
     for (char** arg = argv + 3; *arg != nullptr; ++arg) {
         const char* text = *arg;
@@ -277,7 +324,12 @@ parsed_options read_command_line(char** argv)
             parsed.refusal = refused(run_stop::unknown_option, letter);
             continue;
         }
-        const option_refusal read = read_option(folded(letter), letter == '\0' ? text + 1 : text + 2, parsed);
+        const char* value = letter == '\0' ? text + 1 : text + 2;
+        if (batari && is_assembler_option(folded(letter), value)) {
+            parsed.refusal = refused_text(run_stop::batari_assembler_option, text);
+            continue;
+        }
+        const option_refusal read = read_option(folded(letter), value, parsed);
         // A letter no option has is shown as it was given.
         if (read.stop == run_stop::converted && folded(letter) != 'q' && !is_option_letter(folded(letter)))
             parsed.refusal = refused(run_stop::unknown_option, letter);

@@ -30,6 +30,7 @@ constexpr console_standard console_of_table(int colour_table)
 // Presets of -a.
 inline constexpr int PRESET_NONE = 0;
 inline constexpr int PRESET_DASM = 1;  // .byte/.word, indent 8, height constant, page guard
+inline constexpr int PRESET_BATARI = 2;  // batari Basic's playfield:, pfcolors: and bkcolors: blocks
 
 inline constexpr int max_scanlines_per_row = 8;
 
@@ -69,7 +70,8 @@ struct convert_options_record {
     std::string preview_file;             // -vFILE: a picture of what the console shows; empty: none
 
     // Tables for a kernel.
-    int preset = PRESET_NONE;             // -a#: PRESET_DASM sets statements, indent, height, guard
+    int preset = PRESET_NONE;             // -a#: PRESET_DASM sets statements, indent, height, guard;
+                                          // PRESET_BATARI (wherever -a2 stands) the batari Basic text
     bool height_constant = false;         // <name>height = rows before the tables
     bool page_guard = false;              // -s: tables that would cross a page move to the next
     bool padding = false;                 // -z: one 0 entry after each table
@@ -77,8 +79,8 @@ struct convert_options_record {
     bool scanlines_given = false;         // -k was given: <name>lines = rows x k is written
 
     // The artwork stage: runs when one of these is given, or for a picture of more than 256 colours.
-    int fit_width = 0;                    // -w#: 20 or 40; 0: the picture keeps its size
-    int fit_rows = FIT_ROWS_FRAME;        // -y#: the rows fitted into, 1 ... 2048; 0: the look's
+    int fit_width = 0;                    // -w#: 20 or 40 (32 with -a2); 0: the picture keeps its size
+    int fit_rows = FIT_ROWS_FRAME;        // -y#: the rows fitted into, 1 ... 2048 (31 with -a2); 0: the look's
     int brightness_level = LEVEL_NONE;    // -l#: 1 ... 255; LEVEL_AUTOMATIC for -l0 or -l alone
     dither_kind dithering = dither_kind::none;  // -e#: the number of its kind, 0 ... 3
     bool dithering_given = false;         // -e was given (-e0 as well)
@@ -125,7 +127,8 @@ std::string binary_digits(unsigned value);
 // 11 unknown playfield mode, 12 unknown colour table, 13 preview file name missing, 15 fit width,
 // 16 brightness level, 17 dithering, 18 background colour, 19 preset, 20 scanlines per row;
 // once every option is read, with -a1: 21 data indent of 0 or less, 22 a -n name that makes no
-// DASM symbol.
+// DASM symbol. -a2 counts wherever it stands: with it -w takes 32 only (15), -y 1 ... 31 (23), and
+// the options of assembler text (-1 -2 -a1 -c -d -f -k -m -n -o -p -r -s -z) are refused (28).
 [[nodiscard]] parsed_options parse_options(char** argv);
 
 // The same in one pass over argv[3] ... that prints nothing: the options, -q wherever it stands

@@ -53,6 +53,21 @@ enum class preview_result { written, no_rows, no_memory, not_written };
 [[nodiscard]] preview_result write_preview(const char* name, const playfield_layout& layout,
                                            const preview_source& source);
 
+// batari Basic's playfield: rows of 32 cells (1 set), its row colours.
+struct batari_preview_source {
+    const std::uint8_t* cells = nullptr;  // rows x 32
+    int rows = 0;
+    const std::uint8_t* colours = nullptr;      // one console colour value a row, or null (white)
+    int colour_table = 0;                       // whose colours the values are
+    const std::uint8_t* backgrounds = nullptr;  // one console colour value a row, or null (black)
+};
+
+// The preview of what batari Basic's kernel shows, written as write_preview writes one: 160
+// pixels a line, the 32 columns at pixels 16 ... 143 (4 each), the rest background; each row
+// batari_row_lines(rows) lines, all but the last one drawn (the last blank, in the background).
+// Returns as write_preview.
+[[nodiscard]] preview_result write_batari_preview(const char* name, const batari_preview_source& source);
+
 // Whether the preview named so is written as PNG: the name ends in ".png", in any letter case.
 bool preview_is_png(const char* name);
 // Whether the name ends in ".gif", in any letter case.

@@ -74,6 +74,11 @@ void print_usage()
         "\n",
         "\nPictures: PCX, PNG, JPEG, GIF (first frame), WebP and BMP, known by their first bytes;",
         "\nwith -w any size up to 30000 x 30000 pixels and 400 megapixels",
+        "\n",
+        "\nbatari Basic:",
+        "\n-a2 batari Basic text instead of assembler: a playfield: block of 32 columns (a 40-pixel",
+        "\n    picture gives its middle 32), pfcolors: with -t1/-t2, bkcolors: with -u; up to 31 rows",
+        "\n-w32 with -a2: fit the picture to 32 columns, 11 rows of 16 scanlines (-y# up to 31)",
     };
     for (const char* piece : pieces)
         std::fputs(piece, stdout);

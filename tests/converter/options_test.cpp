@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\nUnknown background tolerance: 101 (-gRRGGBB,N or -g,N with N 1 ... 100, in CIEDE2000)!\n"},
         refused_case{{"-g,"}, 18,
                      "\nUnknown background tolerance: 0 (-gRRGGBB,N or -g,N with N 1 ... 100, in CIEDE2000)!\n"},
-        refused_case{{"-a2"}, 19, "\nUnknown preset: 2 (-a1: DASM)!\n"},
+        refused_case{{"-a3"}, 19, "\nUnknown preset: 3 (-a1: DASM)!\n"},
         refused_case{{"-a"}, 19, "\nUnknown preset: 0 (-a1: DASM)!\n"},
         refused_case{{"-k0"}, 20, "\nUnknown number of scanlines per row: 0 (-k1 ... -k8)!\n"},
         refused_case{{"-k9"}, 20, "\nUnknown number of scanlines per row: 9 (-k1 ... -k8)!\n"}));
