@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const parsed_options parsed = parse_options(argv.data());
     const int status = parsed.status;
     if (status != 0) {
-        if (status != 1 && status != 2 && status != 10 && status != 11 && status != 12 && status != 13)
+        // A refusal is one of the table's stops, with its status.
+        if (parsed.refusal.stop == run_stop::converted || exit_status_value(parsed.refusal.stop) != status)
             std::abort();
         return 0;
     }
