@@ -74,6 +74,8 @@ function control_options() {
     options.push('-z');
   if (element('prefix').value !== 'screen_pf')
     options.push('-n' + element('prefix').value);
+  // The options without a control of their own, one word each as a shell splits them unquoted.
+  options.push(...element('more').value.split(/\s+/).filter(word => word !== ''));
   return options;
 }
 

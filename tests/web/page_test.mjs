@@ -192,6 +192,8 @@ const pcx_cases = [
    controls: [['fit', '20'], ['rows', '30'], ['level-mode', 'fixed'], ['dither', '1'], ['invert', ''],
               ['background-mode', 'colour'], ['tolerance', '25']],
    options: ['-w20', '-y30', '-l128', '-e1', '-i', '-gFFFFFF,25']},
+  {name: 'options without a control of their own',
+   controls: [['colours', '1'], ['more', '-c -r  -o33 -b1']], options: ['-t1', '-c', '-r', '-o33', '-b1']},
 ];
 
 for (const one of pcx_cases) {

@@ -1,8 +1,7 @@
 // The browser build's stand-ins for the decoders and writers that need libpng, libjpeg, giflib
 // or libwebp, which emscripten cannot link offline: the page decodes those formats itself and
 // hands the converter a PCX file, and asks for a PCX preview. Each format is still known by its
-// first bytes, so a file handed over as it is gets a reason, not "not a picture".
-#include <cerrno>
+// first bytes, so a file the browser could not decode gets a reason, not "not a picture".
 #include <cstring>
 
 #include "tool/core/error_codes.h"
@@ -15,11 +14,11 @@
 
 namespace {
 
-// The refusal of a format this build leaves to the page.
+// The refusal of a format this build leaves to the page: the page hands such a file over as it
+// is only when the browser could not decode it.
 decode_status left_to_the_page(const char* format)
 {
-    return {PICTURE_FILE_BROKEN, std::string("A picture format the browser build reads through the page: ") +
-                                     format + "."};
+    return {PICTURE_FILE_BROKEN, std::string("Not decoded: the browser could not read this ") + format + " picture."};
 }
 
 bool starts_with(const std::uint8_t* bytes, std::size_t count, const char* text, std::size_t length)
