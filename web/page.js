@@ -160,6 +160,8 @@ function ran(message) {
   element('download-preview').disabled = !message.preview;
   if (message.shown)
     draw_preview(message.shown);
+  // A run without a preview leaves the last one greyed out: it no longer shows the controls.
+  element('previews').classList.toggle('stale', !message.shown);
   document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
   document.dispatchEvent(new CustomEvent('tarnov-ran', {detail: {status: message.status,
       milliseconds: performance.now() - changed_at, run: message.milliseconds}}));

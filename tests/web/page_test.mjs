@@ -237,6 +237,22 @@ test('PCX picture dropped gives the files of the one opened', async () => {
   await page.close();
 });
 
+test('a file that is no picture shows the program\'s refusal', async () => {
+  const page = await open_page();
+  await open_picture(page, example_pcx);
+  const text = path.join(folder('not_a_picture'), 'notes.txt');
+  fs.writeFileSync(text, 'Not a picture at all, only a line of text.\n');
+  const input = await page.$('#file');
+  await input.uploadFile(text);
+  await page.waitForFunction(() => shown !== null && shown.run.args[0] === 'notes.txt');
+  assert.equal((await settled(page)).status, 3);
+  const messages = await page.$eval('#messages', pre => pre.textContent);
+  assert.match(messages, /Error loading picture file "notes.txt"\nNot a picture file: tarnov reads PCX, PNG, JPEG, GIF, WebP and BMP\./);
+  assert.equal(await page.$eval('#download-source', button => button.disabled), true);
+  assert.equal(await page.$eval('#previews', previews => previews.classList.contains('stale')), true);
+  await page.close();
+});
+
 test('changing a control updates the preview', async () => {
   const page = await open_page();
   await open_picture(page, example_pcx);
