@@ -12,8 +12,8 @@ const aspect_scale = 2;
 const element = id => document.getElementById(id);
 const worker = new Worker('worker.js');
 
-// The opened picture: its file name, whether the browser decoded it (then bmp holds what the
-// converter was given), and its size.
+// The opened picture: its file name, the id of its opening, whether the worker has it (ready)
+// and, when the browser decoded it, the BMP file the converter is given.
 let picture = null;
 // The files of the run shown, and the names the command line gives them.
 let shown = null;
@@ -103,7 +103,7 @@ function update_controls() {
 
 // Starts a run for the controls as they are, or marks one wanted after the run under way.
 function convert() {
-  if (!picture)
+  if (!picture || !picture.ready)
     return;
   if (running) {
     wanted = true;
@@ -112,8 +112,8 @@ function convert() {
   running = true;
   wanted = false;
   const run = planned_run();
-  worker.postMessage({kind: 'run', id: next_id++, args: run.args, source: run.source, preview: run.preview});
-  shown = {run};
+  shown = {run, id: next_id++};
+  worker.postMessage({kind: 'run', id: shown.id, args: run.args, source: run.source, preview: run.preview});
 }
 
 function changed() {
@@ -122,8 +122,8 @@ function changed() {
   convert();
 }
 
-// Draws the preview picture on both canvases.
-function draw_preview(picture_shown) {
+// Draws the preview picture of the run with args on both canvases.
+function draw_preview(picture_shown, args) {
   const exact = element('preview-exact');
   const aspect = element('preview-aspect');
   for (const canvas of [exact, aspect]) {
@@ -133,17 +133,23 @@ function draw_preview(picture_shown) {
   }
   exact.style.width = picture_shown.width + 'px';
   exact.style.height = picture_shown.height + 'px';
-  const console_kind = element('colours').value === '2' ? 'pal' : 'ntsc';
+  // The console the run's colour table names (the last -t, as the program takes it).
+  const console_kind = args.filter(arg => arg.startsWith('-t')).pop() === '-t2' ? 'pal' : 'ntsc';
   const across = clock_aspect[console_kind] * aspect_scale;
   aspect.style.width = (picture_shown.width * across).toFixed(1) + 'px';
   aspect.style.height = picture_shown.height * aspect_scale + 'px';
-  aspect.dataset.horizontalScale = across.toFixed(4);
   element('aspect-caption').textContent = 'At the console\'s pixel aspect (' + console_kind.toUpperCase() +
       ': a colour clock ' + clock_aspect[console_kind].toFixed(3) + ' times as wide as a scanline is high)';
 }
 
 function ran(message) {
   running = false;
+  // The run of a picture opened since is not shown: the new picture's run follows.
+  if (shown === null || message.id !== shown.id) {
+    if (wanted)
+      convert();
+    return;
+  }
   const run = shown.run;
   shown.status = message.status;
   shown.source = message.source;
@@ -159,10 +165,9 @@ function ran(message) {
   element('download-source').disabled = !message.source;
   element('download-preview').disabled = !message.preview;
   if (message.shown)
-    draw_preview(message.shown);
+    draw_preview(message.shown, run.args);
   // A run without a preview leaves the last one greyed out: it no longer shows the controls.
   element('previews').classList.toggle('stale', !message.shown);
-  document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
   document.dispatchEvent(new CustomEvent('tarnov-ran', {detail: {status: message.status,
       milliseconds: performance.now() - changed_at, run: message.milliseconds}}));
   if (wanted)
@@ -171,7 +176,10 @@ function ran(message) {
 
 worker.onmessage = ({data}) => {
   if (data.kind === 'opened') {
+    if (data.id !== picture.id)
+      return;  // a file opened before the one now open
     picture.bmp = data.converted ? new Uint8Array(data.bmp) : null;
+    picture.ready = true;
     element('download-picture').hidden = !picture.bmp;
     // A picture drawn for the playfield converts as it is; any other is fitted to 40.
     if (data.size)
@@ -181,17 +189,24 @@ worker.onmessage = ({data}) => {
   } else if (data.kind === 'ran') {
     ran(data);
   } else if (data.kind === 'failed') {
-    running = false;
     element('status').textContent = 'The converter could not run: ' + data.message;
+    if (data.of === 'run') {
+      running = false;
+      if (wanted)
+        convert();
+    }
   }
 };
 
 async function open_file(file) {
-  picture = {name: file.name, bmp: null};
+  picture = {name: file.name, bmp: null, id: next_id++};
   shown = null;
+  const opening = picture;
   const bytes = await file.arrayBuffer();
+  if (opening !== picture)
+    return;
   element('picture-name').textContent = file.name + ': reading…';
-  worker.postMessage({kind: 'open', id: next_id++, name: file.name, bytes}, [bytes]);
+  worker.postMessage({kind: 'open', id: opening.id, name: file.name, bytes}, [bytes]);
 }
 
 function download(bytes, name, type) {

@@ -74,7 +74,8 @@ async function run_converter(args, source, preview) {
   return {status, output: lines.join('\n'), source: read(source), preview: read(preview)};
 }
 
-onmessage = async ({data}) => {
+// One message at a time, in the order they came: an open never overtakes a run, nor the other way.
+async function handle(data) {
   try {
     if (data.kind === 'open') {
       const opened = await open_picture(data.name, new Uint8Array(data.bytes));
@@ -91,6 +92,11 @@ onmessage = async ({data}) => {
                   transfer);
     }
   } catch (failure) {
-    postMessage({kind: 'failed', id: data.id, message: String(failure && failure.message || failure)});
+    postMessage({kind: 'failed', of: data.kind, id: data.id, message: String(failure && failure.message || failure)});
   }
+}
+
+let handled = Promise.resolve();
+onmessage = ({data}) => {
+  handled = handled.then(() => handle(data));
 };
