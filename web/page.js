@@ -239,7 +239,12 @@ for (const control of element('options').elements)
 element('options').addEventListener('submit', event => event.preventDefault());
 element('copy-command').addEventListener('click', () => {
   element('command').select();
-  navigator.clipboard.writeText(element('command').value).catch(() => document.execCommand('copy'));
+  // The clipboard interface exists in secure contexts only (https, localhost); elsewhere the
+  // selected text is copied the old way.
+  if (navigator.clipboard)
+    navigator.clipboard.writeText(element('command').value).catch(() => document.execCommand('copy'));
+  else
+    document.execCommand('copy');
 });
 element('download-source').addEventListener('click', () => download(shown.source, shown.run.source, 'text/plain'));
 element('download-preview').addEventListener('click', () => download(shown.preview, shown.run.preview, 'image/x-pcx'));

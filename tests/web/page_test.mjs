@@ -338,6 +338,28 @@ test('photo decoded by the browser: the command line on its BMP and on the PNG g
   await page.close();
 });
 
+// Pictures the browser decodes whose files the command line gives from the file itself: the
+// decoders agree on these (an orientation turned, a palette, alpha, a lossy WebP, a GIF's frame).
+const decoded_cases = ['jpeg/magick_progressive.jpg', 'jpeg/pillow_exif6_ii.jpg', 'artwork/sprite_lbreakout_palette.png',
+                       'artwork/icon_gvim_alpha.png', 'webp/magick_lossy.webp', 'gif/local_map.gif'];
+
+for (const name of decoded_cases) {
+  test('picture decoded by the browser gives the command line\'s files from the file itself: ' + name, async () => {
+    const page = await open_page();
+    const file = path.join(source_dir, 'tests/fixtures', name);
+    assert.equal((await open_picture(page, file)).status, 0);
+    const files = await shown_files(page);
+    const [, , source, ...options] = files.command.split(' ');
+    const directory = folder('decoded_' + decoded_cases.indexOf(name));
+    fs.copyFileSync(file, path.join(directory, path.basename(file)));
+    assert.equal(native(directory, [path.basename(file), source, ...options]), 0);
+    assert.ok(files.source.equals(fs.readFileSync(path.join(directory, source))), 'the source');
+    const preview = options.pop().slice(2);
+    assert.ok(files.preview.equals(fs.readFileSync(path.join(directory, preview))), 'the preview');
+    await page.close();
+  });
+}
+
 test('preview of a 1024 x 1024 photo follows a change within 50 ms', async () => {
   const page = await open_page();
   await open_picture(page, make_photo());
