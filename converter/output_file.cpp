@@ -2,7 +2,12 @@
 #include "converter/output_file.h"
 
 #include <fcntl.h>
+#ifdef __EMSCRIPTEN__
+// The browser build's C library has no Linux headers; the value is Linux's procfs magic.
+#define PROC_SUPER_MAGIC 0x9fa0
+#else
 #include <linux/magic.h>
+#endif
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>

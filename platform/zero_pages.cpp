@@ -36,9 +36,15 @@ bool zero_pages::allocate(std::size_t size)
 
 void zero_pages::clear()
 {
+#ifdef __EMSCRIPTEN__
+    // The browser build's madvise takes the advice and drops nothing: the pages are cleared.
+    if (data_ != nullptr)
+        std::memset(data_, 0, size_);
+#else
     // A private anonymous mapping reads as zero again after its pages are dropped.
     if (data_ != nullptr && madvise(data_, size_, MADV_DONTNEED) != 0)
         std::memset(data_, 0, size_);
+#endif
 }
 
 void zero_pages::release()
