@@ -111,13 +111,43 @@ constexpr ranged_option ranged_options[] = {
 // Whether a folded letter names an option.
 bool is_option_letter(char letter)
 {
-    return letter != '\0' && std::strchr("h?ocrdbnp12vaszwiguqmtkylef", letter) != nullptr;
+    return letter != '\0' && std::strchr("h?ocrdbnp12vaszwiguqmtkylefx", letter) != nullptr;
 }
 
 // An option's letter in lower case: the letters are read alike in either case.
 char folded(char letter)
 {
     return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+}
+
+// -x[pal,|ntsc,][time#,]FILE: the settings, each ending in a comma, then the cartridge's file
+// name (a file whose name starts with a setting is named ./pal,... instead). Without a name -x is
+// refused as the letter no option had before it (the cartridge is never written to an empty
+// name). Returns the refusal, or one of stop converted.
+option_refusal read_cartridge(const char* value, convert_options_record& o)
+{
+    for (;;) {
+        if (std::strncmp(value, "pal,", 4) == 0) {
+            o.cartridge_standard = cartridge_frame::pal;
+            value += 4;
+        } else if (std::strncmp(value, "ntsc,", 5) == 0) {
+            o.cartridge_standard = cartridge_frame::ntsc;
+            value += 5;
+        } else if (std::strncmp(value, "time", 4) == 0 && std::strchr(value, ',') != nullptr &&
+                   std::strspn(value + 4, "0123456789") == static_cast<std::size_t>(std::strchr(value, ',') - value - 4)) {
+            // Digits up to the comma; none read as 0, which is refused like any value out of range.
+            o.frame_time = option_decimal(value + 4);
+            if (o.frame_time < 1 || o.frame_time > max_frame_time)
+                return refused(run_stop::unknown_frame_time, o.frame_time);
+            value = std::strchr(value, ',') + 1;
+        } else {
+            break;
+        }
+    }
+    o.cartridge_file = value;
+    if (o.cartridge_file.empty())
+        return refused(run_stop::unknown_option, 'x');
+    return {};
 }
 
 // Reads one option (its letter folded, its value) into parsed.options; returns the refusal, or
@@ -223,6 +253,8 @@ option_refusal read_option(char letter, const char* value, parsed_options& parse
     case 'q':
         o.quiet = true;
         return {};
+    case 'x':
+        return read_cartridge(value, o);
     default:
         return {};
     }

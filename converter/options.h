@@ -33,6 +33,14 @@ inline constexpr int PRESET_DASM = 1;  // .byte/.word, indent 8, height constant
 
 inline constexpr int max_scanlines_per_row = 8;
 
+// The frame of the cartridge (-x): the colour table's console (PAL with -t2), or as -xntsc, or
+// -xpal say.
+enum class cartridge_frame : int { of_colour_table, ntsc, pal };
+
+// Video frames each animation frame of the cartridge is shown (-xtime#,FILE).
+inline constexpr int default_frame_time = 8;
+inline constexpr int max_frame_time = 255;
+
 // Brightness levels of -l beside 1 ... 255.
 inline constexpr int LEVEL_NONE = -1;      // no -l: the stage chooses when it runs
 inline constexpr int LEVEL_AUTOMATIC = 0;  // -l0 or -l alone: Otsu's level
@@ -91,6 +99,11 @@ struct convert_options_record {
     bool background_table = false;        // -u: a COLUBK table, one background colour per row
     int frame_rows = 0;                   // -f#: the picture's rows are frames of # rows; 0: one picture
     bool quiet = false;                   // -q: only error and warning lines
+
+    // -x[pal,|ntsc,][time#,]FILE: a 4 KB cartridge of the picture, the display program's.
+    std::string cartridge_file;           // empty: none
+    cartridge_frame cartridge_standard = cartridge_frame::of_colour_table;
+    int frame_time = default_frame_time;  // with frames: 1 ... 255 video frames each
 };
 
 // A refused command line: the stop and the values its message shows (a number, two for the
@@ -125,7 +138,7 @@ std::string binary_digits(unsigned value);
 // 11 unknown playfield mode, 12 unknown colour table, 13 preview file name missing, 15 fit width,
 // 16 brightness level, 17 dithering, 18 background colour, 19 preset, 20 scanlines per row;
 // once every option is read, with -a1: 21 data indent of 0 or less, 22 a -n name that makes no
-// DASM symbol.
+// DASM symbol; 27 a frame time of -x outside 1 ... 255.
 [[nodiscard]] parsed_options parse_options(char** argv);
 
 // The same in one pass over argv[3] ... that prints nothing: the options, -q wherever it stands
