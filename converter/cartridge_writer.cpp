@@ -233,7 +233,7 @@ cartridge_build build_cartridge(const convert_options_record& options, const car
     const int shown = rows * lines_per_row;
     if (shown > timing.area) {
         built.reason = what + " has " + std::to_string(rows) + " rows" +
-                       (lines_per_row == 1 ? std::string()
+                       (lines_per_row == 1 ? std::string(",")
                                            : " of " + std::to_string(lines_per_row) + " scanlines, " +
                                                  std::to_string(shown) + " lines,") +
                        " more than the " + std::to_string(timing.area) + " picture lines of " + timing.name;
