@@ -37,13 +37,14 @@ constexpr frame_timing pal_timing{228, 45, 312, 0x64, "a PAL frame"};
 constexpr int max_frames = 256;
 constexpr int max_word_frames = 128;
 
-const cartridge_template* find_template(cartridge_animation animation, int mode, bool colours, bool background,
-                                        bool upside, int rowlines)
+const cartridge_template* find_template(cartridge_animation animation, int mode, bool colours,
+                                        bool background, bool upside, int rowlines)
 {
     for (std::size_t t = 0; t < cartridge_template_count; ++t) {
         const cartridge_template& found = cartridge_templates[t];
         if (found.animation == animation && found.mode == mode && found.colours == (colours ? 1 : 0) &&
-            found.background == (background ? 1 : 0) && found.upside == (upside ? 1 : 0) && found.rowlines == rowlines)
+            found.background == (background ? 1 : 0) && found.upside == (upside ? 1 : 0) &&
+            found.rowlines == rowlines)
             return &found;
     }
     return nullptr;
@@ -117,7 +118,8 @@ int first_equal_frame(const cartridge_picture& picture, std::size_t rows, int fr
 // one), the gap filled as ALIGN fills it.
 int guarded(const image_writer& writer, int address, std::size_t bytes)
 {
-    const bool crossing = bytes > page_bytes || address / page != (address + static_cast<int>(bytes) - 1) / page;
+    const bool crossing =
+        bytes > page_bytes || address / page != (address + static_cast<int>(bytes) - 1) / page;
     if (!crossing || address % page == 0)
         return address;
     const int next = (address / page + 1) * page;
@@ -161,9 +163,11 @@ int place_frame_tables(const convert_options_record& options, const cartridge_pi
     const std::size_t bytes = table_bytes(options, rows);
     const bool words = (options.mode_bits & MODE_WORD) != 0;
     // addresses[frame * blocks + block]: where each frame's table of each block stands.
-    std::vector<int> addresses(static_cast<std::size_t>(picture.frames) * static_cast<std::size_t>(layout.count), 0);
+    std::vector<int> addresses(
+        static_cast<std::size_t>(picture.frames) * static_cast<std::size_t>(layout.count), 0);
     const auto at = [&layout](int frame, int block) {
-        return static_cast<std::size_t>(frame) * static_cast<std::size_t>(layout.count) + static_cast<std::size_t>(block);
+        return static_cast<std::size_t>(frame) * static_cast<std::size_t>(layout.count) +
+               static_cast<std::size_t>(block);
     };
     for (int frame = 0; frame < picture.frames; ++frame) {
         const int equal = first_equal_frame(picture, static_cast<std::size_t>(rows), frame);
@@ -183,7 +187,8 @@ int place_frame_tables(const convert_options_record& options, const cartridge_pi
     // Pointer tables: one entry a frame (a word with the high byte 0 in word output), guarded
     // for frames bytes as tarnov's source guards them.
     for (int b = 0; b < layout.count; ++b) {
-        const pointer_operands operands = pointers_of(chosen.operands, layout.blocks[static_cast<std::size_t>(b)].suffix);
+        const pointer_operands operands =
+            pointers_of(chosen.operands, layout.blocks[static_cast<std::size_t>(b)].suffix);
         for (const bool high : {false, true}) {
             address = guarded(writer, address, static_cast<std::size_t>(picture.frames));
             writer.address_operand(high ? operands.hi : operands.lo, address);
@@ -249,8 +254,10 @@ cartridge_build build_cartridge(const convert_options_record& options, const car
     // A 20-pixel picture gives three tables in every mode, as mode 1 does.
     const int mode = layout.stride == 3 ? PLAYFIELD_MIRROR : options.playfield_mode;
     const cartridge_animation animation =
-        !animated ? cartridge_animation::none : (words ? cartridge_animation::words : cartridge_animation::bytes);
-    const cartridge_template* chosen = find_template(animation, mode, colours, background, upside, lines_per_row);
+        !animated ? cartridge_animation::none
+                  : (words ? cartridge_animation::words : cartridge_animation::bytes);
+    const cartridge_template* chosen =
+        find_template(animation, mode, colours, background, upside, lines_per_row);
     if (chosen == nullptr) {
         built.reason = "the display program has no code for these options";
         return built;
@@ -286,7 +293,6 @@ cartridge_build build_cartridge(const convert_options_record& options, const car
         if (end > vectors_at) {
             built.reason = "the tables need " + std::to_string(end - code_end) + " bytes, more than the " +
                            std::to_string(vectors_at - code_end) + " bytes a 4 KB cartridge has for them";
-            built.tables_too_large = true;
         }
         return built;
     }

@@ -19,14 +19,14 @@ enum class cartridge_animation : std::uint8_t { none, bytes, words };
 // (name_operand); 0 where the template has no such operand. The pointer operands are the
 // absolute addresses of an animation's pointer tables (two bytes each).
 struct cartridge_operands {
-    std::uint16_t top = 0;              // blank lines above the top marker
-    std::uint16_t bottom = 0;           // blank lines below the bottom marker
-    std::uint16_t mark_above = 0;       // the marker lines' colour
+    std::uint16_t top = 0;         // blank lines above the top marker
+    std::uint16_t bottom = 0;      // blank lines below the bottom marker
+    std::uint16_t mark_above = 0;  // the marker lines' colour
     std::uint16_t mark_below = 0;
-    std::uint16_t first = 0;            // the first table entry shown
-    std::uint16_t rows = 0;             // the rows (top-down tables only)
-    std::uint16_t frames = 0;           // frames, modulo 256
-    std::uint16_t frametime = 0;        // video frames a frame is shown
+    std::uint16_t first = 0;      // the first table entry shown
+    std::uint16_t rows = 0;       // the rows (top-down tables only)
+    std::uint16_t frames = 0;     // frames, modulo 256
+    std::uint16_t frametime = 0;  // video frames a frame is shown
     std::uint16_t frametime_again = 0;
     std::uint16_t screen_pfbk_lo = 0;
     std::uint16_t screen_pfbk_hi = 0;
@@ -50,11 +50,11 @@ struct cartridge_operands {
 // tables) lie in cartridge_template_code, and its operands.
 struct cartridge_template {
     cartridge_animation animation = cartridge_animation::none;
-    int mode = 3;         // MODE: 1, 2 or 3
-    int colours = 0;      // COLOURS: 1 with a colour table
-    int background = 0;   // BACKGROUND: 1 with a background table
-    int upside = 1;       // UPSIDE: 1 when the tables run from the bottom row up
-    int rowlines = 1;     // ROWLINES: 1 ... 8
+    int mode = 3;        // MODE: 1, 2 or 3
+    int colours = 0;     // COLOURS: 1 with a colour table
+    int background = 0;  // BACKGROUND: 1 with a background table
+    int upside = 1;      // UPSIDE: 1 when the tables run from the bottom row up
+    int rowlines = 1;    // ROWLINES: 1 ... 8
     std::size_t code_offset = 0;
     std::size_t code_size = 0;
     cartridge_operands operands;
@@ -85,7 +85,6 @@ struct cartridge_picture {
 struct cartridge_build {
     cartridge_image image{};
     std::string reason;  // one sentence without end mark, as tarnov-cart says it
-    bool tables_too_large = false;
 };
 
 // The cartridge of the picture with the options' row order, words, padding, scanlines per row,
@@ -93,7 +92,8 @@ struct cartridge_build {
 // source (-r for one picture, -a1 for frames). Returns the image, or a reason when the rows do
 // not fit the frame, there are more frames than the pointer tables index, or the tables do not
 // fit the 4 KB.
-[[nodiscard]] cartridge_build build_cartridge(const convert_options_record& options, const cartridge_picture& picture);
+[[nodiscard]] cartridge_build build_cartridge(const convert_options_record& options,
+                                              const cartridge_picture& picture);
 
 // Whether the cartridge's frame is PAL: the -x setting, else the colour table's console.
 bool cartridge_pal(const convert_options_record& options);

@@ -120,29 +120,34 @@ char folded(char letter)
     return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
 }
 
+// Whether text, up to its first comma, is the frame time setting of -x: "time" and digits.
+bool is_frame_time_setting(const char* text)
+{
+    const char* const comma = std::strchr(text, ',');
+    return comma != nullptr && std::strncmp(text, "time", 4) == 0 && comma - text >= 4 &&
+           std::strspn(text + 4, "0123456789") == static_cast<std::size_t>(comma - text - 4);
+}
+
 // -x[pal,|ntsc,][time#,]FILE: the settings, each ending in a comma, then the cartridge's file
-// name (a file whose name starts with a setting is named ./pal,... instead). Without a name -x is
-// refused as the letter no option had before it (the cartridge is never written to an empty
-// name). Returns the refusal, or one of stop converted.
+// name (a file whose name starts with a setting is named ./pal,... instead). Without a name -x
+// is refused as the letter no option had before it (an empty name is no file). Returns the
+// refusal, or one of stop converted.
 option_refusal read_cartridge(const char* value, convert_options_record& o)
 {
     for (;;) {
         if (std::strncmp(value, "pal,", 4) == 0) {
             o.cartridge_standard = cartridge_frame::pal;
-            value += 4;
         } else if (std::strncmp(value, "ntsc,", 5) == 0) {
             o.cartridge_standard = cartridge_frame::ntsc;
-            value += 5;
-        } else if (std::strncmp(value, "time", 4) == 0 && std::strchr(value, ',') != nullptr &&
-                   std::strspn(value + 4, "0123456789") == static_cast<std::size_t>(std::strchr(value, ',') - value - 4)) {
-            // Digits up to the comma; none read as 0, which is refused like any value out of range.
+        } else if (is_frame_time_setting(value)) {
+            // "time," without digits reads as 0, refused like every value out of range.
             o.frame_time = option_decimal(value + 4);
             if (o.frame_time < 1 || o.frame_time > max_frame_time)
                 return refused(run_stop::unknown_frame_time, o.frame_time);
-            value = std::strchr(value, ',') + 1;
         } else {
             break;
         }
+        value = std::strchr(value, ',') + 1;
     }
     o.cartridge_file = value;
     if (o.cartridge_file.empty())

@@ -136,9 +136,10 @@ std::string binary_digits(unsigned value);
 // of -o (not with -q anywhere among them). Returns the options with status 0 to go on, or the exit status the process ends with
 // (converter/exit_status.h): 1 help, 2 unknown or malformed option, 10 no values per line,
 // 11 unknown playfield mode, 12 unknown colour table, 13 preview file name missing, 15 fit width,
-// 16 brightness level, 17 dithering, 18 background colour, 19 preset, 20 scanlines per row;
+// 16 brightness level, 17 dithering, 18 background colour, 19 preset, 20 scanlines per row,
+// 27 frame time of -x;
 // once every option is read, with -a1: 21 data indent of 0 or less, 22 a -n name that makes no
-// DASM symbol; 27 a frame time of -x outside 1 ... 255.
+// DASM symbol.
 [[nodiscard]] parsed_options parse_options(char** argv);
 
 // The same in one pass over argv[3] ... that prints nothing: the options, -q wherever it stands
