@@ -46,10 +46,10 @@
     X(unknown_frame_rows, 24, "\nUnknown number of rows per frame: %i (-f1 or more)!\n") \
     X(frames_not_dividing, 25, "\nPicture of %i rows does not divide into frames of %i rows (-f)!\n") \
     X(frames_with_org, 26, "\nFrame tables (-f) cannot be placed by ORG lines (-r): -a1 places each with the page guard!\n") \
-    X(unknown_frame_time, 27, "\nUnknown frame time: %i (-xtime1,FILE ... -xtime255,FILE)!\n") \
-    X(cartridge_name_taken, 28, "\nCartridge file \"%s\" must differ from infile, outfile and preview file!\n") \
-    X(cartridge_not_fitting, 29, "\nCartridge \"%s\" not written: %s.\n") \
-    X(cartridge_not_written, 30, "\nCouldn't write cartridge file \"%s\".\n")
+    X(unknown_frame_time, 29, "\nUnknown frame time: %i (-xtime1,FILE ... -xtime255,FILE)!\n") \
+    X(cartridge_name_taken, 30, "\nCartridge file \"%s\" must differ from infile, outfile and preview file!\n") \
+    X(cartridge_not_fitting, 31, "\nCartridge \"%s\" not written: %s.\n") \
+    X(cartridge_not_written, 32, "\nCouldn't write cartridge file \"%s\".\n")
 
 enum class run_stop : int {
 #define TARNOV_EXIT_ENUMERATOR(identifier, status, message) identifier,

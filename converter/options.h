@@ -137,7 +137,7 @@ std::string binary_digits(unsigned value);
 // (converter/exit_status.h): 1 help, 2 unknown or malformed option, 10 no values per line,
 // 11 unknown playfield mode, 12 unknown colour table, 13 preview file name missing, 15 fit width,
 // 16 brightness level, 17 dithering, 18 background colour, 19 preset, 20 scanlines per row,
-// 27 frame time of -x;
+// 29 frame time of -x;
 // once every option is read, with -a1: 21 data indent of 0 or less, 22 a -n name that makes no
 // DASM symbol.
 [[nodiscard]] parsed_options parse_options(char** argv);

@@ -37,7 +37,7 @@
 #
 # The frame (--pal, --ntsc) and the frame time go to tarnov's -x as its pal, ntsc and time#
 # settings. tarnov refuses what the display program cannot show (rows over the frame's picture
-# lines, more frames than its pointer tables index, tables over the 4 KB) with status 29 and the
+# lines, more frames than its pointer tables index, tables over the 4 KB) with status 31 and the
 # reason, which this command says as its own line.
 #
 # tarnov is build/tarnov of this checkout, or for the installed command the tarnov beside it; the
@@ -221,7 +221,7 @@ status=0
 if [ $status -ne 0 ]; then
     # What the display program cannot show, in tarnov's words after the image's name.
     reason=$(sed -n 's/^Cartridge ".*" not written: \(.*\)\.$/\1/p' "$work/tarnov.txt" | tail -n 1)
-    [ $status -ne 29 ] || [ -z "$reason" ] || fail "$reason"
+    [ $status -ne 31 ] || [ -z "$reason" ] || fail "$reason"
     cat "$work/tarnov.txt" >&2
     echo >&2
     fail "tarnov failed with status $status"

@@ -120,30 +120,30 @@ TEST_P(cartridge_refusals, end_with_their_status_and_line_and_leave_the_old_imag
 INSTANTIATE_TEST_SUITE_P(
     cases, cartridge_refusals,
     testing::Values(
-        refusal_case{"tall2048.pcx", {"-xcart.bin"}, 29,
+        refusal_case{"tall2048.pcx", {"-xcart.bin"}, 31,
                      "\nCartridge \"cart.bin\" not written: the picture has 2048 rows, more than the 192 picture "
                      "lines of an NTSC frame.\n"},
-        refusal_case{"tall2048.pcx", {"-t2", "-k2", "-xcart.bin"}, 29,
+        refusal_case{"tall2048.pcx", {"-t2", "-k2", "-xcart.bin"}, 31,
                      "\nCartridge \"cart.bin\" not written: the picture has 2048 rows of 2 scanlines, 4096 lines, "
                      "more than the 228 picture lines of a PAL frame.\n"},
-        refusal_case{"tall2048.pcx", {"-f1", "-a1", "-xcart.bin"}, 29,
+        refusal_case{"tall2048.pcx", {"-f1", "-a1", "-xcart.bin"}, 31,
                      "\nCartridge \"cart.bin\" not written: 2048 frames: the display program shows 1 ... 256.\n"},
         // Three frames of 192 rows in mode 3: 18 tables of 192 bytes, each on a page of its own.
-        refusal_case{"frames_big.png", {"-f192", "-a1", "-xcart.bin"}, 29,
+        refusal_case{"frames_big.png", {"-f192", "-a1", "-xcart.bin"}, 31,
                      "\nCartridge \"cart.bin\" not written: the tables need 4616 bytes, more than the 3870 bytes "
                      "a 4 KB cartridge has for them.\n"},
-        refusal_case{"modes40.pcx", {"-xtime0,cart.bin"}, 27,
+        refusal_case{"modes40.pcx", {"-xtime0,cart.bin"}, 29,
                      "\nUnknown frame time: 0 (-xtime1,FILE ... -xtime255,FILE)!\n"},
-        refusal_case{"modes40.pcx", {"-xpal,time256,cart.bin"}, 27,
+        refusal_case{"modes40.pcx", {"-xpal,time256,cart.bin"}, 29,
                      "\nUnknown frame time: 256 (-xtime1,FILE ... -xtime255,FILE)!\n"},
         refusal_case{"modes40.pcx", {"-xpal,"}, 2, "\nUnkown comand line parameter 'x'!\n"},
-        refusal_case{"modes40.pcx", {"-xout.asm"}, 28,
+        refusal_case{"modes40.pcx", {"-xout.asm"}, 30,
                      "\nCartridge file \"out.asm\" must differ from infile, outfile and preview file!\n"},
-        refusal_case{"modes40.pcx", {"-x./modes40.pcx"}, 28,
+        refusal_case{"modes40.pcx", {"-x./modes40.pcx"}, 30,
                      "\nCartridge file \"./modes40.pcx\" must differ from infile, outfile and preview file!\n"},
-        refusal_case{"modes40.pcx", {"-vp.png", "-xp.png"}, 28,
+        refusal_case{"modes40.pcx", {"-vp.png", "-xp.png"}, 30,
                      "\nCartridge file \"p.png\" must differ from infile, outfile and preview file!\n"},
-        refusal_case{"modes40.pcx", {"-xfolder"}, 30, "\nCouldn't write cartridge file \"folder\".\n"},
-        refusal_case{"modes40.pcx", {"-xnone/cart.bin"}, 30, "\nCouldn't write cartridge file \"none/cart.bin\".\n"}));
+        refusal_case{"modes40.pcx", {"-xfolder"}, 32, "\nCouldn't write cartridge file \"folder\".\n"},
+        refusal_case{"modes40.pcx", {"-xnone/cart.bin"}, 32, "\nCouldn't write cartridge file \"none/cart.bin\".\n"}));
 
 }  // namespace

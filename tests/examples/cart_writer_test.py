@@ -128,7 +128,7 @@ def check_tables_too_large(work):
                         "-xbig.bin"], work)
     found = re.search(r'Cartridge "big.bin" not written: the tables need (\d+) bytes, more than the (\d+) bytes '
                       r"a 4 KB cartridge has for them\.", said)
-    if status != 29 or found is None or os.path.exists(os.path.join(work, "big.bin")):
+    if status != 31 or found is None or os.path.exists(os.path.join(work, "big.bin")):
         return ["tables over 4 KB: status %d, no refusal or an image:\n%s" % (status, said)]
     os.mkdir(os.path.join(work, "big"))
     shutil.copy(os.path.join(work, "big.asm"), os.path.join(work, "big", "picture.asm"))
