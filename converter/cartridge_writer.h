@@ -50,13 +50,13 @@ struct cartridge_operands {
 // tables) lie in cartridge_template_code, and its operands.
 struct cartridge_template {
     cartridge_animation animation = cartridge_animation::none;
-    int mode = 3;        // MODE: 1, 2 or 3
-    int colours = 0;     // COLOURS: 1 with a colour table
-    int background = 0;  // BACKGROUND: 1 with a background table
-    int upside = 1;      // UPSIDE: 1 when the tables run from the bottom row up
-    int rowlines = 1;    // ROWLINES: 1 ... 8
-    std::size_t code_offset = 0;
-    std::size_t code_size = 0;
+    std::uint8_t mode = 3;        // MODE: 1, 2 or 3
+    std::uint8_t colours = 0;     // COLOURS: 1 with a colour table
+    std::uint8_t background = 0;  // BACKGROUND: 1 with a background table
+    std::uint8_t upside = 1;      // UPSIDE: 1 when the tables run from the bottom row up
+    std::uint8_t rowlines = 1;    // ROWLINES: 1 ... 8
+    std::uint32_t code_offset = 0;
+    std::uint16_t code_size = 0;  // below the tables: less than 4 KB
     cartridge_operands operands;
 };
 
