@@ -23,8 +23,9 @@
 # does not know -k.
 # tarnov's source beside the image is the display program's input as DASM takes it (ORG lines,
 # its own labels and byte or word statements), so -r, -d, -n, -p, -1 and -2 are set here after
-# the options given, and those take no effect; a -x given is replaced by this command's. Playfield mode (-m), row order and byte or word output (-o), background (-b) and the
-# colour table (-t) come from the options given.
+# the options given, and those take no effect; a -x given is replaced by this command's.
+# Playfield mode (-m), row order and byte or word output (-o), background (-b) and the colour
+# table (-t) come from the options given.
 #
 # A table the picture brings (tarnov's label screen_pfbk) turns on the display program's
 # background colours.
