@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"tall2048.pcx", {"-xcart.bin"}, 31,
                      "\nCartridge \"cart.bin\" not written: the picture has 2048 rows, more than the 192 picture "
                      "lines of an NTSC frame.\n"},
+        refusal_case{"no_rows.pcx", {"-xcart.bin"}, 31,
+                     "\nCartridge \"cart.bin\" not written: the picture has no rows.\n"},
         refusal_case{"tall2048.pcx", {"-t2", "-k2", "-xcart.bin"}, 31,
                      "\nCartridge \"cart.bin\" not written: the picture has 2048 rows of 2 scanlines, 4096 lines, "
                      "more than the 228 picture lines of a PAL frame.\n"},
