@@ -12,6 +12,7 @@
 
 #include "converter/artwork_run.h"
 #include "converter/batari_source.h"
+#include "converter/cartridge_writer.h"
 #include "converter/colour_table.h"
 #include "converter/exit_status.h"
 #include "converter/load_reason.h"
@@ -124,6 +125,11 @@ run_start start_run(int argc, char** argv)
     const char* preview = options.preview_file.c_str();
     if (!options.preview_file.empty() && (same_file(preview, start.infile) || same_file(preview, start.outfile)))
         start.status = report_stop(run_stop::preview_name_taken, preview);
+    const char* cartridge = options.cartridge_file.c_str();
+    if (start.status < 0 && !options.cartridge_file.empty() &&
+        (same_file(cartridge, start.infile) || same_file(cartridge, start.outfile) ||
+         (!options.preview_file.empty() && same_file(cartridge, preview))))
+        start.status = report_stop(run_stop::cartridge_name_taken, cartridge);
     return start;
 }
 
@@ -344,6 +350,16 @@ int convert_run(const convert_options_record& options, const char* outfile, run_
         case preview_result::not_written:
             return stop_late(run_stop::preview_not_written, preview);
         }
+    }
+    // The cartridge of the picture (-x), the display program's bytes with these tables.
+    if (!options.cartridge_file.empty()) {
+        const char* cartridge = options.cartridge_file.c_str();
+        const cartridge_picture picture{layout, playfield.get(), rows, colour_values, background_values, load.frames};
+        const cartridge_build built = build_cartridge(options, picture);
+        if (!built.reason.empty())
+            return stop_late(run_stop::cartridge_not_fitting, cartridge, built.reason.c_str());
+        if (!write_cartridge_file(cartridge, built.image))
+            return stop_late(run_stop::cartridge_not_written, cartridge);
     }
     return stop_late(run_stop::converted);
 }

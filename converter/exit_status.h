@@ -50,7 +50,11 @@
     X(unknown_batari_fit_width, 15, "\nUnknown fit width with -a2: %i (-w32: batari Basic's 32 columns)!\n") \
     X(unknown_batari_fit_rows, 23, "\nUnknown number of fit rows with -a2: %i (-y1 ... -y31: batari Basic shows at most 31 rows)!\n") \
     X(batari_too_tall, 27, "\nPicture has %i rows, more than the 31 batari Basic shows (const pfres = 32): fit it with -w32 -y# (-y1 ... -y31).\n") \
-    X(batari_assembler_option, 28, "\nOption \"%s\" shapes assembler source only: not allowed with -a2 (batari Basic)!\n")
+    X(batari_assembler_option, 28, "\nOption \"%s\" shapes assembler source only: not allowed with -a2 (batari Basic)!\n") \
+    X(unknown_frame_time, 29, "\nUnknown frame time: %i (-xtime1,FILE ... -xtime255,FILE)!\n") \
+    X(cartridge_name_taken, 30, "\nCartridge file \"%s\" must differ from infile, outfile and preview file!\n") \
+    X(cartridge_not_fitting, 31, "\nCartridge \"%s\" not written: %s.\n") \
+    X(cartridge_not_written, 32, "\nCouldn't write cartridge file \"%s\".\n")
 
 enum class run_stop : int {
 #define TARNOV_EXIT_ENUMERATOR(identifier, status, message) identifier,

@@ -112,7 +112,7 @@ constexpr ranged_option ranged_options[] = {
 // Whether a folded letter names an option.
 bool is_option_letter(char letter)
 {
-    return letter != '\0' && std::strchr("h?ocrdbnp12vaszwiguqmtkylef", letter) != nullptr;
+    return letter != '\0' && std::strchr("h?ocrdbnp12vaszwiguqmtkylefx", letter) != nullptr;
 }
 
 // An option's letter in lower case: the letters are read alike in either case.
@@ -158,6 +158,41 @@ bool read_batari_option(char letter, const char* value, convert_options_record& 
         return true;
     }
     return false;
+}
+
+// Whether text, up to its first comma, is the frame time setting of -x: "time" and digits.
+bool is_frame_time_setting(const char* text)
+{
+    const char* const comma = std::strchr(text, ',');
+    return comma != nullptr && std::strncmp(text, "time", 4) == 0 && comma - text >= 4 &&
+           std::strspn(text + 4, "0123456789") == static_cast<std::size_t>(comma - text - 4);
+}
+
+// -x[pal,|ntsc,][time#,]FILE: the settings, each ending in a comma, then the cartridge's file
+// name (a file whose name starts with a setting is named ./pal,... instead). Without a name -x
+// is refused as the letter no option had before it (an empty name is no file). Returns the
+// refusal, or one of stop converted.
+option_refusal read_cartridge(const char* value, convert_options_record& o)
+{
+    for (;;) {
+        if (std::strncmp(value, "pal,", 4) == 0) {
+            o.cartridge_standard = cartridge_frame::pal;
+        } else if (std::strncmp(value, "ntsc,", 5) == 0) {
+            o.cartridge_standard = cartridge_frame::ntsc;
+        } else if (is_frame_time_setting(value)) {
+            // "time," without digits reads as 0, refused like every value out of range.
+            o.frame_time = option_decimal(value + 4);
+            if (o.frame_time < 1 || o.frame_time > max_frame_time)
+                return refused(run_stop::unknown_frame_time, o.frame_time);
+        } else {
+            break;
+        }
+        value = std::strchr(value, ',') + 1;
+    }
+    o.cartridge_file = value;
+    if (o.cartridge_file.empty())
+        return refused(run_stop::unknown_option, 'x');
+    return {};
 }
 
 // Reads one option (its letter folded, its value) into parsed.options; returns the refusal, or
@@ -265,6 +300,8 @@ option_refusal read_option(char letter, const char* value, parsed_options& parse
     case 'q':
         o.quiet = true;
         return {};
+    case 'x':
+        return read_cartridge(value, o);
     default:
         return {};
     }

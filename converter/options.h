@@ -34,6 +34,14 @@ inline constexpr int PRESET_BATARI = 2;  // batari Basic's playfield:, pfcolors:
 
 inline constexpr int max_scanlines_per_row = 8;
 
+// The frame of the cartridge (-x): the colour table's console (PAL with -t2), or as -xntsc, or
+// -xpal say.
+enum class cartridge_frame : int { of_colour_table, ntsc, pal };
+
+// Video frames each animation frame of the cartridge is shown (-xtime#,FILE).
+inline constexpr int default_frame_time = 8;
+inline constexpr int max_frame_time = 255;
+
 // Brightness levels of -l beside 1 ... 255.
 inline constexpr int LEVEL_NONE = -1;      // no -l: the stage chooses when it runs
 inline constexpr int LEVEL_AUTOMATIC = 0;  // -l0 or -l alone: Otsu's level
@@ -93,6 +101,11 @@ struct convert_options_record {
     bool background_table = false;        // -u: a COLUBK table, one background colour per row
     int frame_rows = 0;                   // -f#: the picture's rows are frames of # rows; 0: one picture
     bool quiet = false;                   // -q: only error and warning lines
+
+    // -x[pal,|ntsc,][time#,]FILE: a 4 KB cartridge of the picture, the display program's.
+    std::string cartridge_file;           // empty: none
+    cartridge_frame cartridge_standard = cartridge_frame::of_colour_table;
+    int frame_time = default_frame_time;  // with frames: 1 ... 255 video frames each
 };
 
 // A refused command line: the stop and the values its message shows (a number, two for the
@@ -125,7 +138,8 @@ std::string binary_digits(unsigned value);
 // of -o (not with -q anywhere among them). Returns the options with status 0 to go on, or the exit status the process ends with
 // (converter/exit_status.h): 1 help, 2 unknown or malformed option, 10 no values per line,
 // 11 unknown playfield mode, 12 unknown colour table, 13 preview file name missing, 15 fit width,
-// 16 brightness level, 17 dithering, 18 background colour, 19 preset, 20 scanlines per row;
+// 16 brightness level, 17 dithering, 18 background colour, 19 preset, 20 scanlines per row,
+// 29 frame time of -x;
 // once every option is read, with -a1: 21 data indent of 0 or less, 22 a -n name that makes no
 // DASM symbol. -a2 counts wherever it stands: with it -w takes 32 only (15), -y 1 ... 31 (23), and
 // the options of assembler text (-1 -2 -a1 -c -d -f -k -m -n -o -p -r -s -z) are refused (28).

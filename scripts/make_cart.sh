@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes a 4 KB Atari 2600 cartridge image that shows a picture: converts it with tarnov and
-# assembles the display program (display.asm) around the result with DASM.
+# Makes a 4 KB Atari 2600 cartridge image that shows a picture: converts it with tarnov, whose
+# -x fills the display program (display.asm, assembled by DASM when tarnov was built) with the
+# picture's tables.
 #
 #   scripts/make_cart.sh picture out.bin [options]     in the checkout
 #   tarnov-cart picture out.bin [options]              installed (this script, configured by CMake)
@@ -20,10 +21,11 @@
 # so that rows x # must fit the frame. The tables do not depend on it: it goes to tarnov (for the
 # preview) only when # is not 1, so every conversion of one scanline a row runs with a tarnov that
 # does not know -k.
-# The display program needs ORG lines, its own labels and byte or word statements that DASM
-# knows, so -r, -d, -n, -p, -1 and -2 are set here after the options given, and those take no
-# effect. Playfield mode (-m), row order and byte or word output (-o), background (-b) and the
-# colour table (-t) come from the options given.
+# tarnov's source beside the image is the display program's input as DASM takes it (ORG lines,
+# its own labels and byte or word statements), so -r, -d, -n, -p, -1 and -2 are set here after
+# the options given, and those take no effect; a -x given is replaced by this command's.
+# Playfield mode (-m), row order and byte or word output (-o), background (-b) and the colour
+# table (-t) come from the options given.
 #
 # A table the picture brings (tarnov's label screen_pfbk) turns on the display program's
 # background colours.
@@ -34,9 +36,15 @@
 # tables are then placed behind the display program's code; when they do not fit the 4 KB the
 # command says how many bytes they need.
 #
+# The frame (--pal, --ntsc) and the frame time go to tarnov's -x as its pal, ntsc and time#
+# settings. tarnov refuses what the display program cannot show (rows over the frame's picture
+# lines, more frames than its pointer tables index, tables over the 4 KB) with status 31 and the
+# reason, which this command says as its own line.
+#
 # tarnov is build/tarnov of this checkout, or for the installed command the tarnov beside it; the
-# environment variable TARNOV names another. The display program is examples/display/ of the
-# checkout, or share/tarnov/examples/ of the installed prefix. DASM is Debian's dasm.
+# environment variable TARNOV names another. No assembler runs: the display program
+# (examples/display/ of the checkout, share/tarnov/examples/ of the installed prefix) is only
+# read by those who want to assemble it themselves.
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "$0")")
@@ -46,14 +54,12 @@ if [ "${0##*/}" = make_cart.sh ]; then
     root=$(cd "$here/.." && pwd)
     own_tarnov=$root/build/tarnov
     build_hint="build it"
-    display=$root/examples/display
     data=$root/data
 else
     me=tarnov-cart
     usage="tarnov-cart picture out.bin [options]"
     own_tarnov=$here/tarnov
     build_hint="install it beside $me"
-    display=$here/@TARNOV_DISPLAY_FROM_BINDIR@
     data=       # the installed tarnov finds its own data
 fi
 # The project's version: put in by CMake for the installed command, read from the checkout's
@@ -69,8 +75,8 @@ help() {
 Usage: $usage
        ${usage%% *} -h | --help | --version
 
-Makes a 4 KB Atari 2600 cartridge image that shows a picture: converts it with tarnov and
-assembles the display program around it with DASM.
+Makes a 4 KB Atari 2600 cartridge image that shows a picture: converts it with tarnov, which
+puts the picture's tables into the display program it carries (no assembler runs).
 
 Options of the command itself:
 --pal      PAL frame (312 lines, 228 picture lines); the default is NTSC (262 and 192),
@@ -91,16 +97,17 @@ preview -vFILE (named relative to the current directory) and the artwork options
 them the command gives tarnov -r -d.byte (-d.word for word output) -nscreen_pf -p: -18 -23,
 so options of those letters take no effect. -f# (rows per frame) makes an animation of the
 picture's frames, stacked top to bottom, shown one after another and looping; tarnov then
-gets -a1 instead of -r, and the tables must fit the 4 KB with the display program.
+gets -a1 instead of -r, and the tables must fit the 4 KB with the display program. The image
+is tarnov's -x with pal, ntsc and time# from this command's options.
 
 Environment:
 TARNOV     the tarnov to run instead of $own_tarnov
 
 Exit status:
 0          the image was made, or this text or the version was printed
-1          no image: the arguments, the picture, tarnov, DASM, the frame's size or the
+1          no image: the arguments, the picture, tarnov, the frame's size or the
            cartridge's size refused it, said in one line on standard error (after tarnov's
-           own lines when tarnov failed)
+           own lines when tarnov failed for another reason)
 EOF
 }
 for arg in "$@"; do
@@ -117,8 +124,6 @@ out=$2
 shift 2
 
 [ -x "$tarnov" ] || fail "no tarnov at $tarnov ($build_hint, or name it in TARNOV)"
-[ -f "$display/display.asm" ] || fail "no display program at $display/display.asm"
-command -v dasm >/dev/null || fail "dasm not found (Debian package dasm)"
 [ -f "$picture" ] || fail "no picture $picture"
 
 absolute() { case "$1" in /*) printf '%s' "$1" ;; *) printf '%s' "$PWD/$1" ;; esac; }
@@ -175,6 +180,8 @@ for arg in "$@"; do
                 # tarnov runs in a directory of its own: the preview picture's path must not
                 # depend on it.
                 v|V) [ -z "$value" ] || arg=${arg:0:2}$(absolute "$value") ;;
+                # The image is this command's: its own -x comes last.
+                x|X) continue ;;
             esac ;;
     esac
     options+=("$arg")
@@ -185,18 +192,16 @@ done
 [ "$lines_per_row" -eq 1 ] || options+=("-k$lines_per_row")
 [ "$frame_time_given" -eq 0 ] || [ "$animated" -eq 1 ] || fail "--frame-time=$frame_time needs an animation (-f#)"
 
-# In memory, words hold their two rows low byte first, in row order: the same bytes as byte
-# output, so the display reads both alike.
 statement=.byte
 (( mode_bits & 64 )) && statement=.word
-upside=$(( (mode_bits & 32) ? 1 : 0 ))
 colours=$(( table != 0 ? 1 : 0 ))
-if [ "$standard" = pal ]; then pal=1 area=228 frame="a PAL frame"; else pal=0 area=192 frame="an NTSC frame"; fi
+if [ "$standard" = pal ]; then area=228; else area=192; fi
 # A fitted picture (-w) keeps within this cartridge's frame, whichever colours it takes.
 [ "$fit_rows_given" -eq 1 ] || options+=("-y$(( area / lines_per_row ))")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/make_cart_XXXXXX")
 trap 'rm -rf "$work"' EXIT
+work=$(absolute "$work")
 picture=$(absolute "$picture")
 out=$(absolute "$out")
 # The toolkit's data directory and settings, as a conversion in the checkout would see them.
@@ -206,13 +211,18 @@ if [ -n "$data" ]; then
 fi
 
 # The single picture's tables stand at fixed pages (ORG lines); an animation's are page-guarded
-# and follow the code.
+# and follow the code. The image is made in the work directory (an absolute name, so that no
+# -x setting is read from it), so that a failed run leaves no half-made image behind.
 placing=-r
 [ "$animated" -eq 0 ] || placing=-a1
+cartridge=-x$standard,time$frame_time,$work/cart.bin
 status=0
 (cd "$work" && "$tarnov" "$picture" picture.asm "${options[@]}" \
-    "$placing" "-d$statement" -nscreen_pf -p: -18 -23) >"$work/tarnov.txt" 2>&1 || status=$?
+    "$placing" "-d$statement" -nscreen_pf -p: -18 -23 "$cartridge") >"$work/tarnov.txt" 2>&1 || status=$?
 if [ $status -ne 0 ]; then
+    # What the display program cannot show, in tarnov's words after the image's name.
+    reason=$(sed -n 's/^Cartridge ".*" not written: \(.*\)\.$/\1/p' "$work/tarnov.txt" | tail -n 1)
+    [ $status -ne 31 ] || [ -z "$reason" ] || fail "$reason"
     cat "$work/tarnov.txt" >&2
     echo >&2
     fail "tarnov failed with status $status"
@@ -230,47 +240,14 @@ if [ "$animated" -eq 1 ]; then
     frames=$(sed -n 's/^screen_pfframes = \([0-9]*\)$/\1/p' "$work/picture.asm")
     rows=$(sed -n 's/^screen_pfheight = \([0-9]*\)$/\1/p' "$work/picture.asm")
     [ -n "$frames" ] && [ -n "$rows" ] || fail "tarnov wrote no frames (screen_pfframes, screen_pfheight)"
-    # Pointer tables in a word statement (-d.word sets it for them too) take two bytes an
-    # entry, which the display program's 8-bit index reaches for 128 frames.
-    pointer_words=0
-    sed -n '/^screen_pf0a_lo/{n;p;q}' "$work/picture.asm" | grep -q '^[[:space:]]*\.word' && pointer_words=1
-    limit=$(( pointer_words ? 128 : 256 ))
-    [ "$frames" -ge 1 ] && [ "$frames" -le $limit ] \
-        || fail "$frames frames: the display program shows 1 ... $limit"
-fi
-what="the picture"
-[ "$animated" -eq 0 ] || what="each frame"
-[ "$rows" -ge 1 ] || fail "$what has no rows"
-if [ "$lines_per_row" -eq 1 ]; then
-    [ "$rows" -le "$area" ] \
-        || fail "$what has $rows rows, more than the $area picture lines of $frame"
-else
-    [ $(( rows * lines_per_row )) -le "$area" ] \
-        || fail "$what has $rows rows of $lines_per_row scanlines, $(( rows * lines_per_row )) lines," \
-                "more than the $area picture lines of $frame"
 fi
 background=0
 ! grep -q '^screen_pfbk' "$work/picture.asm" || background=1
 # A 20-pixel picture gives three tables in every mode, and so does mode 1.
 [ "$width" -eq 40 ] || mode=1
 
-# Assembled in the work directory, so that a failed run leaves no half-made image behind.
-animation=()
-[ "$animated" -eq 0 ] || animation=(-DFRAMES=$frames -DFRAMETIME=$frame_time -DWORDS=$pointer_words)
-status=0
-(cd "$work" && dasm "$display/display.asm" "-I$display" -f3 -ocart.bin -sdisplay.sym -ldisplay.lst \
-    -DMODE=$mode -DROWS=$rows -DUPSIDE=$upside -DPAL=$pal -DCOLOURS=$colours \
-    -DROWLINES=$lines_per_row -DBACKGROUND=$background "${animation[@]}") \
-    >"$work/dasm.txt" 2>&1 || status=$?
-if [ $status -ne 0 ]; then
-    # The display program's own line when an animation's tables do not fit.
-    need=$(sed -n 's/.*the tables need *\([0-9]*\) *bytes, the cartridge has *\([0-9-]*\).*/\1 \2/p' "$work/dasm.txt" | head -n 1)
-    [ -z "$need" ] || fail "the tables need ${need% *} bytes, more than the ${need#* } bytes a 4 KB cartridge has for them"
-    cat "$work/dasm.txt" >&2
-    fail "dasm failed"
-fi
 bytes=$(stat -c %s "$work/cart.bin")
-[ "$bytes" -eq 4096 ] || fail "dasm wrote $bytes bytes, not a 4 KB cartridge"
+[ "$bytes" -eq 4096 ] || fail "tarnov wrote $bytes bytes, not a 4 KB cartridge"
 mv "$work/cart.bin" "$out"
 [ "$quiet" -eq 0 ] || exit 0
 echo "$out: mode $mode, $rows rows, ${standard^^}$( [ $colours -eq 0 ] || echo ', colour table')$(

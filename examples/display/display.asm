@@ -134,8 +134,10 @@ FIRST   = 0
 
 ; A zero-page pointer {1} from the shown frame's entries (X) of the tables {2} and {3}.
         MAC POINTER
+{2}_operand = . + 1
         lda {2},x
         sta {1}
+{3}_operand = . + 1
         lda {3},x
         sta {1}+1
         ENDM
@@ -249,6 +251,7 @@ rowstart:
         IF UPSIDE
         cpy #$ff
         ELSE
+rows_operand = . + 1
         cpy #ROWS
         ENDIF
         IF ROWLINES == 1
@@ -307,6 +310,7 @@ clear:  dex             ; zero page RAM and every TIA register
         sta CTRLPF
         ENDIF
         IFCONST FRAMES
+frametime_operand = . + 1
         lda #FRAMETIME  ; frame 0 (current is 0) for FRAMETIME video frames
         sta timer
         ENDIF
@@ -351,17 +355,21 @@ frame:  lda #2
         sta WSYNC
         dec timer
         bne same        ; the same frame once more
+frametime_again_operand = . + 1
         lda #FRAMETIME
         sta timer
         inc current
         lda current
+frames_operand = . + 1
         cmp #FRAMES & $ff   ; 256 frames: current wraps to 0 by itself
         bne same
         lda #0
         sta current
 same:   sta WSYNC
+top_operand = . + 1
         ldx #TOP - 4
         ELSE
+top_operand = . + 1
         ldx #TOP
         ENDIF
 top:    sta WSYNC
@@ -372,12 +380,14 @@ top:    sta WSYNC
         ; horizontal blank.
         lda #0
         sta VBLANK
+mark_above_operand = . + 1
         lda #MARK
         sta COLUPF
         lda #$ff
         sta PF0
         sta PF1
         sta PF2
+first_operand = . + 1
         ldy #FIRST
         IFCONST FRAMES
         ROW_COLOURS     ; the first row's, stored at the start of its line
@@ -480,6 +490,7 @@ row:
         IF UPSIDE
         cpy #$ff
         ELSE
+rows_operand = . + 1
         cpy #ROWS
         ENDIF
         IF ROWLINES == 1
@@ -505,6 +516,7 @@ shown:
         lda #0
         sta COLUBK
         ENDIF
+mark_below_operand = . + 1
         lda #MARK
         sta COLUPF
         lda #$ff
@@ -519,6 +531,7 @@ shown:
         sta PF2
         lda #2
         sta VBLANK
+bottom_operand = . + 1
         ldx #BOTTOM
 bottom: sta WSYNC
         dex
@@ -535,6 +548,7 @@ tables:
         ERR
         ENDIF
         ELSE
+code_end:
         IF BACKGROUND
 TABLES  = $f800
         ELSE

@@ -66,6 +66,7 @@ const std::string usage_text = std::string(original_usage_text) +
     "\nAnimation:"
     "\n-f# the picture's rows are frames of # rows each, stacked from the top (an animated GIF's"
     "\n    frames come by themselves): tables per frame (<name>0a_0 ...) and pointer tables"
+    "\n-xFILE 4 KB 2600 cartridge of the picture; -xpal,FILE -xntsc,FILE its frame, -xtime#,FILE frame time"
     "\n-q  quiet: only error and warning lines"
     "\n--version  program name and version"
     "\n"

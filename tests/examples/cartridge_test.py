@@ -60,6 +60,12 @@ CASES = {
     "installed": ("walk40.pcx", "a2600", 2, ["-m2"], "preview.png"),
     # tarnov's own background table: colour 3 as background, so colour 0 (black) is set.
     "colour_ntsc_own_background": ("colour40_ntsc.pcx", "a2600", 3, ["-t1", "-u", "-b3"], "preview.png"),
+    # Both tables in mode 2 (its exact PF2 store after both colour stores) and in mode 1 in a
+    # PAL frame, rows top down; a background table alone in mode 3 with 8 scanlines a row.
+    "background_colour_mode2": ("photo_coffee.png", "a2600", 2, ["-w40", "-m2", "-t1", "-u"], "preview.png"),
+    "background_colour_mode1_pal": ("photo_coffee.png", "a2600p", 1, ["-w40", "-m1", "-t2", "-u", "-o1"],
+                                    "preview.pcx"),
+    "background_mode3_eight": ("photo_coffee.png", "a2600", 3, ["-w40", "-k8", "-u"], "preview.png"),
 }
 
 VISIBLE = 8            # first colour clock of the 160 visible ones in MAME's screen shot

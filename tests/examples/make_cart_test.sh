@@ -118,7 +118,7 @@ cd - >/dev/null
 # index, and tables that do not fit beside the display program, each said in one line.
 frames_tarnov=$TARNOV_SOURCE_DIR/tests/examples/frames_tarnov.py
 export FRAMES_TARNOV=$TARNOV
-"$TARNOV" -h 2>&1 | grep -q '^-f#' && frames_tarnov=$TARNOV
+{ "$TARNOV" -h 2>&1 || true; } | grep -q '^-f#' && frames_tarnov=$TARNOV
 for time in 0 256 -1 abc ""; do
     refused "--frame-time=$time" "^make_cart.sh: --frame-time=$time: each frame is shown 1 ... 255 video frames$" \
         "$pictures/frames40.pcx" -f24 "--frame-time=$time"
