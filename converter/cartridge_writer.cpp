@@ -96,23 +96,6 @@ std::vector<std::uint8_t> block_table(const convert_options_record& options, con
     return table;
 }
 
-// The frame before frame that shows the same bytes in every block, or frame itself (tarnov's
-// source then sets the labels equal instead of writing the tables again).
-int first_equal_frame(const cartridge_picture& picture, std::size_t rows, int frame)
-{
-    const std::size_t stride = static_cast<std::size_t>(picture.layout.stride);
-    const auto same = [rows](const std::uint8_t* values, std::size_t width, int a, int b) {
-        return values == nullptr ||
-               std::memcmp(values + static_cast<std::size_t>(a) * rows * width,
-                           values + static_cast<std::size_t>(b) * rows * width, rows * width) == 0;
-    };
-    for (int earlier = 0; earlier < frame; ++earlier)
-        if (same(picture.playfield, stride, earlier, frame) && same(picture.colours, 1, earlier, frame) &&
-            same(picture.backgrounds, 1, earlier, frame))
-            return earlier;
-    return frame;
-}
-
 // The page guard of tarnov's -a1 source before a table of bytes bytes at address: the address
 // it starts at (to the next page when it would cross one; a table longer than a page starts on
 // one), the gap filled as ALIGN fills it.
@@ -170,7 +153,8 @@ int place_frame_tables(const convert_options_record& options, const cartridge_pi
                static_cast<std::size_t>(block);
     };
     for (int frame = 0; frame < picture.frames; ++frame) {
-        const int equal = first_equal_frame(picture, static_cast<std::size_t>(rows), frame);
+        const int equal = first_equal_frame(picture.layout, picture.playfield, picture.colours, picture.backgrounds,
+                                            static_cast<std::size_t>(rows), frame);
         for (int b = 0; b < layout.count; ++b) {
             if (equal != frame) {
                 addresses[at(frame, b)] = addresses[at(equal, b)];

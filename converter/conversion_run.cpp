@@ -169,9 +169,12 @@ run_load load_run(const convert_options_record& options, const char* infile)
     request.scanlines = options.scanlines_per_row;
     request.max_rows = max_picture_height;
     // Without -y the fit keeps within the frame's picture lines, rows of -k# scanlines each.
-    request.box_rows = options.fit_rows == FIT_ROWS_FRAME
-                           ? frame_picture_lines(request.console) / options.scanlines_per_row
-                           : options.fit_rows;
+    // A cartridge (-x) shows the picture in its own frame, which may be another than the colours'.
+    const console_standard frame = !options.cartridge_file.empty() && cartridge_pal(options) ? console_standard::pal
+                                   : !options.cartridge_file.empty()                      ? console_standard::ntsc
+                                                                                            : request.console;
+    request.box_rows = options.fit_rows == FIT_ROWS_FRAME ? frame_picture_lines(frame) / options.scanlines_per_row
+                                                          : options.fit_rows;
     // batari Basic's rows: 11 of 16 scanlines without -y, as tall as the kernel makes them.
     if (batari) {
         request.scanlines = batari_kernel_scanlines;

@@ -97,6 +97,22 @@ std::string page_guard_lines(std::size_t before, std::size_t bytes)
 
 }  // namespace
 
+int first_equal_frame(const playfield_layout& layout, const std::uint8_t* playfield, const std::uint8_t* colours,
+                      const std::uint8_t* backgrounds, std::size_t rows, int frame)
+{
+    const std::size_t stride = static_cast<std::size_t>(layout.stride);
+    const auto same = [rows](const std::uint8_t* values, std::size_t width, int a, int b) {
+        return values == nullptr ||
+               std::memcmp(values + static_cast<std::size_t>(a) * rows * width,
+                           values + static_cast<std::size_t>(b) * rows * width, rows * width) == 0;
+    };
+    for (int earlier = 0; earlier < frame; ++earlier)
+        if (same(playfield, stride, earlier, frame) && same(colours, 1, earlier, frame) &&
+            same(backgrounds, 1, earlier, frame))
+            return earlier;
+    return frame;
+}
+
 std::string label_text(const convert_options_record& options, const char* suffix)
 {
     return options.name_prefix + suffix + options.name_post + "\n";
@@ -148,22 +164,6 @@ void write_pointer_tables(source_output& out, const convert_options_record& opti
     }
 }
 
-// The frame before frame that shows the same bytes in every block, or frame itself.
-int first_equal_frame(const playfield_layout& layout, const std::uint8_t* playfield, const std::uint8_t* colours,
-                      const std::uint8_t* backgrounds, std::size_t rows, int frame)
-{
-    const std::size_t stride = static_cast<std::size_t>(layout.stride);
-    const auto same = [rows](const std::uint8_t* values, std::size_t width, int a, int b) {
-        return values == nullptr ||
-               std::memcmp(values + static_cast<std::size_t>(a) * rows * width,
-                           values + static_cast<std::size_t>(b) * rows * width, rows * width) == 0;
-    };
-    for (int earlier = 0; earlier < frame; ++earlier)
-        if (same(playfield, stride, earlier, frame) && same(colours, 1, earlier, frame) &&
-            same(backgrounds, 1, earlier, frame))
-            return earlier;
-    return frame;
-}
 
 }  // namespace
 

@@ -29,6 +29,13 @@ inline bool write_line(source_output& out, std::string_view line)
     return !out.failed;
 }
 
+// The first frame before frame whose rows (rows a frame, layout.stride bytes a row, and one
+// colour and background value a row where there are such tables) are frame's in every block,
+// or frame itself: the source sets an equal frame's labels to that one's, the cartridge keeps
+// one copy.
+int first_equal_frame(const playfield_layout& layout, const std::uint8_t* playfield, const std::uint8_t* colours,
+                      const std::uint8_t* backgrounds, std::size_t rows, int frame);
+
 // A label line: name_prefix + suffix + name_post + "\n".
 std::string label_text(const convert_options_record& options, const char* suffix);
 
