@@ -22,6 +22,8 @@ let running = false;
 let wanted = false;
 let changed_at = 0;
 let next_id = 1;
+// The cartridge asked for by its button, while its run is under way: {id, name}.
+let cartridge_request = null;
 
 // A name the shell takes as one word: as it is when it holds only safe characters, else quoted.
 function shell_word(text) {
@@ -142,7 +144,33 @@ function draw_preview(picture_shown, args) {
       ': a colour clock ' + clock_aspect[console_kind].toFixed(3) + ' times as wide as a scanline is high)';
 }
 
+// The cartridge of what is shown: the same run with -x, its image downloaded. The run of the
+// controls goes on by itself; this one only answers the button.
+function download_cartridge() {
+  if (!shown || !shown.run || !picture || !picture.ready)
+    return;
+  const cartridge = name_base(picture.name) + '.bin';
+  cartridge_request = {id: next_id++, name: cartridge};
+  worker.postMessage({kind: 'run', id: cartridge_request.id, args: [...shown.run.args, '-x' + cartridge],
+                      source: shown.run.source, preview: shown.run.preview, cartridge});
+}
+
+function cartridge_made(message) {
+  const request = cartridge_request;
+  cartridge_request = null;
+  if (message.cartridge) {
+    element('status').textContent = 'Cartridge ' + request.name + ' made: run it with mame a2600 -cart ' + request.name;
+    download(message.cartridge, request.name, 'application/octet-stream');
+  } else {
+    element('status').textContent = 'No cartridge: ' + message.output.split('\n').filter(line => line).slice(-1)[0];
+  }
+}
+
 function ran(message) {
+  if (cartridge_request && message.id === cartridge_request.id) {
+    cartridge_made(message);
+    return;
+  }
   running = false;
   // The run of a picture opened since is not shown: the new picture's run follows.
   if (shown === null || message.id !== shown.id) {
@@ -163,6 +191,7 @@ function ran(message) {
       ? 'The browser decoded ' + picture.name + ': the command line reads the BMP file the page made of it (download it below).'
       : '';
   element('download-source').disabled = !message.source;
+  element('download-cartridge').disabled = message.status !== 0;
   element('download-preview').disabled = !message.preview;
   if (message.shown)
     draw_preview(message.shown, run.args);
@@ -246,6 +275,7 @@ element('copy-command').addEventListener('click', () => {
   else
     document.execCommand('copy');
 });
+element('download-cartridge').addEventListener('click', download_cartridge);
 element('download-source').addEventListener('click', () => download(shown.source, shown.run.source, 'text/plain'));
 element('download-preview').addEventListener('click', () => download(shown.preview, shown.run.preview, 'image/x-pcx'));
 element('download-picture').addEventListener('click', () => download(picture.bmp, shown.run.args[0].replace(/^\.\//, ''), 'image/bmp'));

@@ -49,8 +49,9 @@ async function open_picture(name, bytes) {
 }
 
 // Runs tarnov with args (infile and outfile first, the names of picture and source), the
-// preview named by preview. Returns the exit status, the lines printed and the files made.
-async function run_converter(args, source, preview) {
+// preview named by preview and, when asked, the cartridge (-x) named by cartridge. Returns the
+// exit status, the lines printed and the files made.
+async function run_converter(args, source, preview, cartridge) {
   const module = await compiled;
   const lines = [];
   const instance = await create_tarnov({
@@ -71,7 +72,8 @@ async function run_converter(args, source, preview) {
   // The program makes its files with the permissions of an umask the file system keeps to.
   fs.ignorePermissions = true;
   const read = name => { try { return fs.readFile(name); } catch (missing) { return null; } };
-  return {status, output: lines.join('\n'), source: read(source), preview: read(preview)};
+  return {status, output: lines.join('\n'), source: read(source), preview: read(preview),
+          cartridge: cartridge ? read(cartridge) : null};
 }
 
 // One message at a time, in the order they came: an open never overtakes a run, nor the other way.
@@ -82,13 +84,14 @@ async function handle(data) {
       postMessage({kind: 'opened', id: data.id, ...opened}, opened.bmp ? [opened.bmp] : []);
     } else if (data.kind === 'run') {
       const started = performance.now();
-      const ran = await run_converter(data.args, data.source, data.preview);
+      const ran = await run_converter(data.args, data.source, data.preview, data.cartridge);
       const picture_shown = ran.preview ? pcx_to_rgba(ran.preview) : null;
-      const transfer = [ran.source, ran.preview].filter(file => file).map(file => file.buffer);
+      const transfer = [ran.source, ran.preview, ran.cartridge].filter(file => file).map(file => file.buffer);
       if (picture_shown)
         transfer.push(picture_shown.rgba.buffer);
       postMessage({kind: 'ran', id: data.id, status: ran.status, output: ran.output, source: ran.source,
-                   preview: ran.preview, shown: picture_shown, milliseconds: performance.now() - started},
+                   preview: ran.preview, cartridge: ran.cartridge, shown: picture_shown,
+                   milliseconds: performance.now() - started},
                   transfer);
     }
   } catch (failure) {

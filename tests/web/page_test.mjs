@@ -303,6 +303,13 @@ test('copied command line reproduces the downloaded files', async () => {
   assert.ok(source.equals(fs.readFileSync(path.join(directory, 'example.asm'))));
   assert.ok(preview.equals(fs.readFileSync(path.join(directory, 'example_preview.pcx'))));
   assert.ok(source.includes("it'scol"), 'the prefix with its quote reached the program');
+
+  // The cartridge is the one the command line writes with -x.
+  await page.click('#download-cartridge');
+  const cartridge = await downloaded(downloads, 'example.bin');
+  assert.equal(cartridge.length, 4096);
+  assert.equal(run_command_line(directory, command + ' -xexample.bin'), 0);
+  assert.ok(cartridge.equals(fs.readFileSync(path.join(directory, 'example.bin'))));
   await page.close();
 });
 
