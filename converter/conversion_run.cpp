@@ -257,6 +257,32 @@ picture_row picture_row_at(const run_load& load, int y, int count)
     return row;
 }
 
+// The warning on a nearly empty or full picture, where the index is not the artist's choice: a
+// picture through the stage, or a truecolour picture read by its numbered colours.
+void warn_on_set_share(const run_load& load, const convert_options_record& options, const set_share& share)
+{
+    if (load.staged)
+        print_set_share_warning(share, load.stage.background);
+    else if (load.loaded.kept)
+        print_set_share_warning(share, options.background == 0 ? "index 0, the border's most frequent colour"
+                                                                : "index " + std::to_string(options.background));
+}
+
+// Row y into the colour tables: a staged picture's with the source colours of its columns
+// first ... first + count - 1, a picture of indices with its palette.
+void add_colour_row(colour_table_rows& colours, const run_load& load, const picture_row& row, int y, int first,
+                    int count)
+{
+    if (!load.staged) {
+        colours.add_row(row);
+        return;
+    }
+    const auto width = static_cast<std::size_t>(load.stage.colours.width);
+    colours.add_row(row, std::span<const rgba_pixel>(load.stage.colours.pixels)
+                             .subspan(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(first),
+                                      static_cast<std::size_t>(count)));
+}
+
 // The conversion: one pass over the rows for the encoder, the colour tables, the comments and
 // the set share; then the source, the long-table warning and the preview.
 int convert_run(const convert_options_record& options, const char* outfile, run_load& load)
@@ -306,19 +332,11 @@ int convert_run(const convert_options_record& options, const char* outfile, run_
         if (warned)
             for (int x = 0; x < width && x < row.count; ++x)
                 share.set += row.pixels[static_cast<std::size_t>(x)] != options.background;
-        if (colours && load.staged)
-            colours->add_row(row, std::span<const rgba_pixel>(load.stage.colours.pixels)
-                                      .subspan(static_cast<std::size_t>(y) * static_cast<std::size_t>(load.stage.colours.width),
-                                               static_cast<std::size_t>(load.stage.colours.width)));
-        else if (colours)
-            colours->add_row(row);
+        if (colours)
+            add_colour_row(*colours, load, row, y, 0, load.stage.colours.width);
     }
     share.total = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows);
-    if (load.staged)
-        print_set_share_warning(share, load.stage.background);
-    else if (load.loaded.kept)
-        print_set_share_warning(share, options.background == 0 ? "index 0, the border's most frequent colour"
-                                                                : "index " + std::to_string(options.background));
+    warn_on_set_share(load, options, share);
 
     output_file out_file;
     if (!out_file.open(outfile))
@@ -403,20 +421,11 @@ int convert_batari_run(const convert_options_record& options, const char* outfil
             playfield.cells[static_cast<std::size_t>(y) * batari_columns + static_cast<std::size_t>(x - first)] = set;
             share.set += set;
         }
-        if (colours && load.staged)
-            colours->add_row(shown, std::span<const rgba_pixel>(load.stage.colours.pixels)
-                                        .subspan(static_cast<std::size_t>(y) * static_cast<std::size_t>(load.stage.colours.width) +
-                                                     static_cast<std::size_t>(first),
-                                                 batari_columns));
-        else if (colours)
-            colours->add_row(shown);
+        if (colours)
+            add_colour_row(*colours, load, shown, y, first, batari_columns);
     }
     share.total = static_cast<std::size_t>(batari_columns) * static_cast<std::size_t>(rows);
-    if (load.staged)
-        print_set_share_warning(share, load.stage.background);
-    else if (load.loaded.kept)
-        print_set_share_warning(share, options.background == 0 ? "index 0, the border's most frequent colour"
-                                                                : "index " + std::to_string(options.background));
+    warn_on_set_share(load, options, share);
     if (colour_table)
         playfield.colours = colours->values();
     if (options.background_table)
