@@ -40,6 +40,13 @@ void preview_palette(bool row_colours, int colour_table, std::uint8_t* palette)
 preview_result save_preview(const char* name, const std::uint8_t* pixels, int lines, bool row_colours,
                             int colour_table, int frames);
 
+// The preview's palette index of row y's console colour value in values, or without values
+// (no such table) the index none.
+std::uint8_t preview_index(const std::uint8_t* values, int y, std::uint8_t none)
+{
+    return values != nullptr ? static_cast<std::uint8_t>(preview_colour_base + (values[y] >> 1)) : none;
+}
+
 }  // namespace
 
 std::array<bool, 40> console_playfield_line(const std::uint8_t* row, const playfield_layout& layout)
@@ -71,12 +78,8 @@ preview_result write_preview(const char* name, const playfield_layout& layout, c
     for (int y = 0; y < source.rows; ++y) {
         const std::array<bool, 40> bits = console_playfield_line(
             source.playfield + static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.stride), layout);
-        const std::uint8_t colour = source.colours != nullptr
-                                        ? static_cast<std::uint8_t>(preview_colour_base + (source.colours[y] >> 1))
-                                        : preview_white;
-        const std::uint8_t background =
-            source.backgrounds != nullptr ? static_cast<std::uint8_t>(preview_colour_base + (source.backgrounds[y] >> 1))
-                                          : preview_background;
+        const std::uint8_t colour = preview_index(source.colours, y, preview_white);
+        const std::uint8_t background = preview_index(source.backgrounds, y, preview_background);
         std::uint8_t* line = pixels.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(repeat) * preview_width;
         for (int k = 0; k < 40; ++k)
             std::memset(line + k * pixels_per_bit, bits[static_cast<std::size_t>(k)] ? colour : background,
@@ -105,12 +108,8 @@ preview_result write_batari_preview(const char* name, const batari_preview_sourc
     constexpr int first_clock = 16;
     constexpr int columns = batari_columns;
     for (int y = 0; y < source.rows; ++y) {
-        const std::uint8_t colour = source.colours != nullptr
-                                        ? static_cast<std::uint8_t>(preview_colour_base + (source.colours[y] >> 1))
-                                        : preview_white;
-        const std::uint8_t background =
-            source.backgrounds != nullptr ? static_cast<std::uint8_t>(preview_colour_base + (source.backgrounds[y] >> 1))
-                                          : preview_background;
+        const std::uint8_t colour = preview_index(source.colours, y, preview_white);
+        const std::uint8_t background = preview_index(source.backgrounds, y, preview_background);
         std::uint8_t* line = pixels.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(row_lines) * preview_width;
         std::memset(line, background, static_cast<std::size_t>(preview_width) * static_cast<std::size_t>(row_lines));
         const std::uint8_t* cells = source.cells + static_cast<std::size_t>(y) * columns;
