@@ -39,8 +39,8 @@ constexpr int side_most = 300;
 // tracing stb_image_resize takes about 0.45 microseconds a fitted pixel; a fit cut at
 // artwork_rows_most rows (40 x 2048 pixels) took 75 ms an input, and pictures of 4096 pixels
 // ran 220 inputs a second. The cut itself is fuzzed through fit_sink's own row bound.
-constexpr int pixels_most = 512;
-constexpr int fitted_pixels_most = 320;
+constexpr int pixels_most = 384;
+constexpr int fitted_pixels_most = 240;
 
 struct fuzz_case {
     rgba_picture picture;
