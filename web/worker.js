@@ -55,8 +55,8 @@ async function open_picture(name, bytes) {
 // Runs tarnov with args (the arguments after the program's name) in a fresh instance whose
 // working folder holds the files given ({name: bytes}). Returns the exit status, the bytes
 // it wrote to standard output (text) and to standard error (errors), both as they came
-// (output, as a console shows them), and every file in the folder afterwards but those given,
-// unchanged ({name: Uint8Array}).
+// (output, as a console shows them), and every file in the folder afterwards but those given
+// that it left alone ({name: Uint8Array}).
 async function run_converter(args, given) {
   const module = await compiled;
   const stdout = [], stderr = [], both = [];
@@ -79,13 +79,15 @@ async function run_converter(args, given) {
   const fs = instance.FS;
   fs.mkdir('/work');
   fs.chdir('/work');
-  for (const [name, bytes] of Object.entries(given))
+  // The files given are dated 1970: a file the program writes gets the time of its writing.
+  for (const [name, bytes] of Object.entries(given)) {
     fs.writeFile(name, bytes);
+    fs.utime(name, 0, 0);
+  }
   const status = instance.callMain(args);
   // The program makes its files with the permissions of an umask the file system keeps to.
   fs.ignorePermissions = true;
   const files = {};
-  const same = (a, b) => a.length === b.length && a.every((value, i) => value === b[i]);
   const gather = (folder, prefix) => {
     for (const name of fs.readdir(folder)) {
       if (name === '.' || name === '..')
@@ -94,10 +96,8 @@ async function run_converter(args, given) {
       const mode = fs.stat(path).mode;
       if (fs.isDir(mode)) {
         gather(path, prefix + name + '/');
-      } else if (fs.isFile(mode)) {
-        const bytes = fs.readFile(path);
-        if (!(prefix + name in given) || !same(bytes, given[prefix + name]))
-          files[prefix + name] = bytes;
+      } else if (fs.isFile(mode) && !(prefix + name in given && fs.stat(path).mtime.getTime() === 0)) {
+        files[prefix + name] = fs.readFile(path);
       }
     }
   };
