@@ -511,48 +511,41 @@ test('tarnov.run gives the native program\'s status, texts and files', async () 
 
 // The real controls, each by the way a user works it (the colour picker's dialog is the
 // browser's own: its value is set and its input event sent, as the dialog does), with the
-// command line shown after each.
+// command line shown after each; at the steps marked, the preview shown is checked.
 const control_steps = [
   ['fit', '20', 'tarnov coffee.page.bmp coffee.asm -w20 -vcoffee_preview.pcx'],
   ['fit', '40', 'tarnov coffee.page.bmp coffee.asm -w40 -vcoffee_preview.pcx'],
   ['level-mode', 'fixed', 'tarnov coffee.page.bmp coffee.asm -w40 -l128 -vcoffee_preview.pcx'],
   ['level', 'ArrowRight ArrowRight ArrowRight', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -vcoffee_preview.pcx'],
+  ['background-mode', 'colour', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -gFFFFFF,10 -vcoffee_preview.pcx'],
+  ['background-colour', '#6b2e1c', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -g6B2E1C,10 -vcoffee_preview.pcx'],
+  ['tolerance', '30', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -g6B2E1C,30 -vcoffee_preview.pcx', 'check'],
+  ['background-mode', '', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -vcoffee_preview.pcx'],
   ['dither', '1', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -e1 -vcoffee_preview.pcx'],
-  ['background-mode', 'colour', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -e1 -gFFFFFF,10 -vcoffee_preview.pcx'],
-  ['background-colour', '#3366cc', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -e1 -g3366CC,10 -vcoffee_preview.pcx'],
-  ['tolerance', '30', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -e1 -g3366CC,30 -vcoffee_preview.pcx'],
-  ['colours', '1', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -e1 -g3366CC,30 -t1 -vcoffee_preview.pcx'],
-  ['background-table', '', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -e1 -g3366CC,30 -t1 -u -vcoffee_preview.pcx'],
+  ['colours', '1', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -e1 -t1 -vcoffee_preview.pcx'],
+  ['background-table', '', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -e1 -t1 -u -vcoffee_preview.pcx', 'check'],
 ];
 
-test('the real controls on a photo: command line, preview pixels, PNG preview, cartridge in MAME', async () => {
-  const downloads = folder('controls_downloads');
-  const page = await open_page(downloads);
-  await page.setViewport({width: 1280, height: 900});
-  assert.equal((await open_picture(page, make_photo())).status, 0);
-  for (const [id, value, command] of control_steps) {
-    const kind = await page.$eval('#' + id, control => control.type);
-    if (kind === 'range') {
-      await page.focus('#' + id);
-      for (const key of value.split(' '))
-        await page.keyboard.press(key);
-      await settled(page);
-    } else if (kind === 'color') {
-      await page.$eval('#' + id, (picker, colour) => {
-        picker.value = colour;
-        picker.dispatchEvent(new Event('input', {bubbles: true}));
-      }, value);
-      await settled(page);
-    } else {
-      assert.equal((await set_control(page, id, value)).status, 0, id);
-    }
-    assert.equal(await page.$eval('#command', input => input.value), command, 'after ' + id);
+// Works control id to value as a user does (see control_steps); resolves when its runs ended.
+async function work_control(page, id, value) {
+  const kind = await page.$eval('#' + id, control => control.type);
+  if (kind === 'range') {
+    await page.focus('#' + id);
+    for (const key of value.split(' '))
+      await page.keyboard.press(key);
+  } else if (kind === 'color') {
+    await page.$eval('#' + id, (picker, colour) => {
+      picker.value = colour;
+      picker.dispatchEvent(new Event('input', {bubbles: true}));
+    }, value);
+  } else {
+    return set_control(page, id, value);
   }
-  const command = control_steps[control_steps.length - 1][2];
-  const shot = path.join(work, 'page_photo.png');
-  await page.screenshot({path: shot, fullPage: true});
+  return settled(page);
+}
 
-  // The 1:1 canvas, the PNG preview downloaded and the command line's PNG preview.
+// The pixels of the 1:1 preview canvas: {width, height, rgba}.
+async function canvas_pixels(page) {
   const canvas = await page.$eval('#preview-exact', canvas => {
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
@@ -560,25 +553,43 @@ test('the real controls on a photo: command line, preview pixels, PNG preview, c
       text += String.fromCharCode(...data.subarray(i, i + 0x8000));
     return {width: canvas.width, height: canvas.height, rgba: btoa(text)};
   });
-  const rgba = Buffer.from(canvas.rgba, 'base64');
-  assert.ok(rgba.every((value, i) => i % 4 !== 3 || value === 255), 'an opaque preview');
+  return {...canvas, rgba: Buffer.from(canvas.rgba, 'base64')};
+}
+
+test('the real controls on a photo: command line, preview pixels, PNG preview, cartridge in MAME', async () => {
+  const downloads = folder('controls_downloads');
+  const page = await open_page(downloads);
+  await page.setViewport({width: 1280, height: 900});
+  assert.equal((await open_picture(page, make_photo())).status, 0);
   await page.click('#download-picture');
+  const directory = folder('controls_command_line');
+  fs.writeFileSync(path.join(directory, 'coffee.page.bmp'), await downloaded(downloads, 'coffee.page.bmp'));
+  let native_png;
+  for (const [id, value, command, check] of control_steps) {
+    assert.equal((await work_control(page, id, value)).status, 0, id);
+    assert.equal(await page.$eval('#command', input => input.value), command, 'after ' + id);
+    if (!check)
+      continue;
+    // The canvas shows the pixels of the command line's PNG preview.
+    const canvas = await canvas_pixels(page);
+    assert.ok(canvas.rgba.every((value, i) => i % 4 !== 3 || value === 255), 'an opaque preview');
+    native_png = path.join(directory, 'native_preview.png');
+    fs.rmSync(native_png, {force: true});
+    assert.equal(run_command_line(directory, command.replace('-vcoffee_preview.pcx', '-vnative_preview.png')), 0);
+    assert.equal(execFileSync('identify', ['-format', '%w %h', native_png]).toString(), canvas.width + ' ' + canvas.height);
+    assert.ok(rgb_from_rgba(canvas.rgba).equals(rgb_of(native_png)), 'after ' + id + ': the canvas shows the command line\'s preview');
+  }
+  const command = control_steps[control_steps.length - 1][2];
+  await page.screenshot({path: path.join(work, 'page_photo.png'), fullPage: true});
+
+  // The PNG preview downloaded and the cartridge, against the command line's.
   await page.click('#download-preview-png');
   await page.click('#download-cartridge');
-  const bmp = await downloaded(downloads, 'coffee.page.bmp');
   const png = path.join(downloads, 'coffee_preview.png');
   await downloaded(downloads, 'coffee_preview.png');
   const cartridge = await downloaded(downloads, 'coffee.bin');
-
-  const directory = folder('controls_command_line');
-  fs.writeFileSync(path.join(directory, 'coffee.page.bmp'), bmp);
-  const png_command = command.replace('-vcoffee_preview.pcx', '-vnative_preview.png');
-  assert.equal(run_command_line(directory, png_command + ' -xcoffee.bin'), 0);
-  const native_png = path.join(directory, 'native_preview.png');
-  assert.equal(execFileSync('identify', ['-format', '%w %h', native_png]).toString(), canvas.width + ' ' + canvas.height);
-  const native_rgb = rgb_of(native_png);
-  assert.ok(rgb_from_rgba(rgba).equals(native_rgb), 'the canvas shows the command line\'s preview');
-  assert.ok(rgb_of(png).equals(native_rgb), 'the downloaded PNG has the command line\'s preview pixels');
+  assert.ok(rgb_of(png).equals(rgb_of(native_png)), 'the downloaded PNG has the command line\'s preview pixels');
+  assert.equal(run_command_line(directory, command + ' -xcoffee.bin'), 0);
   assert.ok(cartridge.equals(fs.readFileSync(path.join(directory, 'coffee.bin'))), 'the cartridge is -x\'s');
   const mame = execFileSync('/usr/bin/python3', [path.join(source_dir, 'tests/web/mame_shows.py'),
                                                   path.join(downloads, 'coffee.bin'), png], {stdio: 'pipe'});
