@@ -486,6 +486,9 @@ const run_cases = [
   ['converter/modes40.pcx', ['modes40.pcx', 'out.asm', '-m9']],
   ['converter/width21.pcx', ['width21.pcx', 'out.asm']],
   ['converter/modes40.pcx', ['modes40.pcx']],
+  ['converter/modes40.pcx', ['modes40.pcx', 'out.asm', '-vno/such/folder.pcx']],
+  // No picture: the browser cannot decode it either, and the program is given it as it is.
+  ['converter/palette_magick_m2_o194.asm', ['notes.txt', 'out.asm', '-t1']],
 ];
 
 test('tarnov.run gives the native program\'s status, texts and files', async () => {
