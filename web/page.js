@@ -182,6 +182,7 @@ function ran(message) {
   shown.status = message.status;
   shown.source = message.source;
   shown.preview = message.preview;
+  shown.picture = message.shown;
   element('messages').textContent = message.output;
   element('status').textContent = message.status === 0
       ? 'Converted in ' + message.milliseconds.toFixed(0) + ' ms.'
@@ -193,6 +194,7 @@ function ran(message) {
   element('download-source').disabled = !message.source;
   element('download-cartridge').disabled = message.status !== 0;
   element('download-preview').disabled = !message.preview;
+  element('download-preview-png').disabled = !message.shown;
   if (message.shown)
     draw_preview(message.shown, run.args);
   // A run without a preview leaves the last one greyed out: it no longer shows the controls.
@@ -201,6 +203,36 @@ function ran(message) {
       milliseconds: performance.now() - changed_at, run: message.milliseconds}}));
   if (wanted)
     convert();
+}
+
+// The runs of tarnov.run under way: id -> {resolve, reject}.
+const calls = new Map();
+
+// tarnov.run(name, bytes, args) runs the converter in the page's worker as the page's own
+// runs do: bytes (a Uint8Array or ArrayBuffer) written under name in a fresh working folder,
+// args the arguments after the program's name (infile, outfile, options). As for an opened
+// file, a file the converter does not read in this build (PNG, JPEG, GIF, WebP: no libpng,
+// libjpeg, giflib, libwebp here) is decoded by the browser and given to it as a BMP file under
+// that same name. Resolves to {status, text, errors, files}: the exit status, what the program
+// wrote to standard output and to standard error, and every file it wrote ({name: Uint8Array}).
+window.tarnov = {
+  run(name, bytes, args) {
+    const id = next_id++;
+    const copy = new Uint8Array(bytes).slice().buffer;
+    return new Promise((resolve, reject) => {
+      calls.set(id, {resolve, reject});
+      worker.postMessage({kind: 'call', id, name: String(name), bytes: copy, args: args.map(String)}, [copy]);
+    });
+  },
+};
+
+function called(data) {
+  const call = calls.get(data.id);
+  calls.delete(data.id);
+  if (data.kind === 'called')
+    call.resolve({status: data.status, text: data.text, errors: data.errors, files: data.files});
+  else
+    call.reject(new Error(data.message));
 }
 
 worker.onmessage = ({data}) => {
@@ -217,6 +249,8 @@ worker.onmessage = ({data}) => {
     changed();
   } else if (data.kind === 'ran') {
     ran(data);
+  } else if (data.kind === 'called' || (data.kind === 'failed' && data.of === 'call')) {
+    called(data);
   } else if (data.kind === 'failed') {
     element('status').textContent = 'The converter could not run: ' + data.message;
     if (data.of === 'run') {
@@ -278,5 +312,9 @@ element('copy-command').addEventListener('click', () => {
 element('download-cartridge').addEventListener('click', download_cartridge);
 element('download-source').addEventListener('click', () => download(shown.source, shown.run.source, 'text/plain'));
 element('download-preview').addEventListener('click', () => download(shown.preview, shown.run.preview, 'image/x-pcx'));
+// The preview shown, as a PNG file the page encodes: the pixels -v<name>.png writes.
+element('download-preview-png').addEventListener('click', () => download(
+    png_from_rgba(shown.picture.width, shown.picture.height, shown.picture.rgba),
+    shown.run.preview.replace(/\.pcx$/, '.png'), 'image/png'));
 element('download-picture').addEventListener('click', () => download(picture.bmp, shown.run.args[0].replace(/^\.\//, ''), 'image/bmp'));
 update_controls();

@@ -1,5 +1,6 @@
 // Picture files the page makes and reads without the converter: a BMP file from a picture the
-// browser decoded, the size a PCX or BMP header states, and the converter's PCX preview.
+// browser decoded, the size a PCX or BMP header states, the converter's PCX preview, and a
+// PNG file of the preview shown.
 'use strict';
 
 // True when the bytes are a file the converter reads itself in the browser build: PCX (its
@@ -98,5 +99,87 @@ function pcx_to_rgba(bytes) {
   return {width, height, rgba};
 }
 
+// The CRC-32 of PNG chunks (polynomial 0xedb88320, reflected), a table of the 256 byte values.
+const crc_table = Array.from({length: 256}, (unused, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k)
+    c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+// The CRC-32 of bytes[from, to).
+function crc32(bytes, from, to) {
+  let c = 0xffffffff;
+  for (let i = from; i < to; ++i)
+    c = crc_table[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// A PNG file (8-bit RGB, no interlace) of width x height RGBA pixels, alpha left out: the
+// preview is opaque. The image data is a zlib stream of stored deflate blocks (no compression:
+// a preview is small, and the encoder stays a few lines), each row with filter 0.
+function png_from_rgba(width, height, rgba) {
+  const row_bytes = 1 + width * 3;
+  const raw = new Uint8Array(row_bytes * height);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const i = (y * width + x) * 4;
+      const o = y * row_bytes + 1 + x * 3;
+      raw[o] = rgba[i];
+      raw[o + 1] = rgba[i + 1];
+      raw[o + 2] = rgba[i + 2];
+    }
+  }
+  const block = 65535;  // the most bytes a stored block holds
+  const blocks = Math.max(1, Math.ceil(raw.length / block));
+  const zlib = new Uint8Array(2 + blocks * 5 + raw.length + 4);
+  zlib[0] = 0x78;  // deflate, 32 KB window
+  zlib[1] = 0x01;  // no preset dictionary, fastest level; (0x78 << 8 | 0x01) % 31 == 0
+  let at = 2;
+  for (let b = 0; b < blocks; ++b) {
+    const from = b * block;
+    const length = Math.min(block, raw.length - from);
+    zlib[at] = b === blocks - 1 ? 1 : 0;  // BFINAL on the last, BTYPE 00 (stored)
+    zlib[at + 1] = length & 0xff;
+    zlib[at + 2] = length >>> 8;
+    zlib[at + 3] = ~length & 0xff;
+    zlib[at + 4] = (~length >>> 8) & 0xff;
+    zlib.set(raw.subarray(from, from + length), at + 5);
+    at += 5 + length;
+  }
+  // Adler-32 of the raw data; 5552 bytes are the most before the sums must be reduced.
+  let a = 1, s = 0;
+  for (let i = 0; i < raw.length; i += 5552) {
+    for (let j = i; j < Math.min(i + 5552, raw.length); ++j) {
+      a += raw[j];
+      s += a;
+    }
+    a %= 65521;
+    s %= 65521;
+  }
+  new DataView(zlib.buffer).setUint32(at, ((s << 16) | a) >>> 0);
+
+  const header = new Uint8Array(13);
+  const header_view = new DataView(header.buffer);
+  header_view.setUint32(0, width);
+  header_view.setUint32(4, height);
+  header[8] = 8;  // bits per sample
+  header[9] = 2;  // colour type: RGB
+  const chunks = [['IHDR', header], ['IDAT', zlib], ['IEND', new Uint8Array(0)]];
+  const file = new Uint8Array(8 + chunks.reduce((sum, [, data]) => sum + 12 + data.length, 0));
+  file.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  const view = new DataView(file.buffer);
+  let o = 8;
+  for (const [type, data] of chunks) {
+    view.setUint32(o, data.length);
+    for (let k = 0; k < 4; ++k)
+      file[o + 4 + k] = type.charCodeAt(k);
+    file.set(data, o + 8);
+    view.setUint32(o + 8 + data.length, crc32(file, o + 4, o + 8 + data.length));
+    o += 12 + data.length;
+  }
+  return file;
+}
+
 if (typeof module !== 'undefined')
-  module.exports = {converter_reads, header_size, bmp_from_rgba, pcx_to_rgba};
+  module.exports = {converter_reads, header_size, bmp_from_rgba, pcx_to_rgba, png_from_rgba};

@@ -29,51 +29,81 @@ async function browser_decode(bytes) {
   return {width: canvas.width, height: canvas.height, rgba: data};
 }
 
-// Takes a file: PCX and BMP as they are, anything else as a BMP of what the browser decodes
-// (a file the browser cannot decode goes as it is, and the converter says what it is).
-async function open_picture(name, bytes) {
-  if (converter_reads(bytes)) {
-    picture = {name, bytes};
-    return {converted: false, size: header_size(bytes)};
-  }
+// A file as the converter is given it: PCX and BMP as they are, anything else as a BMP of
+// what the browser decodes (a file the browser cannot decode goes as it is, and the converter
+// says what it is). Returns {bytes, converted, size}.
+async function taken_picture(bytes) {
+  if (converter_reads(bytes))
+    return {bytes, converted: false, size: header_size(bytes)};
   let decoded;
   try {
     decoded = await browser_decode(bytes);
   } catch (failure) {
-    picture = {name, bytes};
-    return {converted: false, size: null};
+    return {bytes, converted: false, size: null};
   }
-  picture = {name, bytes: bmp_from_rgba(decoded.width, decoded.height, decoded.rgba)};
-  return {converted: true, size: {width: decoded.width, height: decoded.height},
-          bmp: picture.bytes.slice().buffer};
+  return {bytes: bmp_from_rgba(decoded.width, decoded.height, decoded.rgba), converted: true,
+          size: {width: decoded.width, height: decoded.height}};
 }
 
-// Runs tarnov with args (infile and outfile first, the names of picture and source), the
-// preview named by preview and, when asked, the cartridge (-x) named by cartridge. Returns the
-// exit status, the lines printed and the files made.
-async function run_converter(args, source, preview, cartridge) {
+// Takes an opened file; returns what the page is told of it (the BMP file made of it, if any).
+async function open_picture(name, bytes) {
+  const taken = await taken_picture(bytes);
+  picture = {name, bytes: taken.bytes};
+  return {converted: taken.converted, size: taken.size, bmp: taken.converted ? taken.bytes.slice().buffer : undefined};
+}
+
+// Runs tarnov with args (the arguments after the program's name) in a fresh instance whose
+// working folder holds the files given ({name: bytes}). Returns the exit status, the bytes
+// it wrote to standard output (text) and to standard error (errors), both as they came
+// (output, as a console shows them), and every file in the folder afterwards but those given
+// that it left alone ({name: Uint8Array}).
+async function run_converter(args, given) {
   const module = await compiled;
-  const lines = [];
+  const stdout = [], stderr = [], both = [];
+  // A byte at a time, as the program wrote them: a last line without its end stays so.
+  const stream = (bytes) => code => {
+    if (code !== null) {
+      bytes.push(code);
+      both.push(code);
+    }
+  };
   const instance = await create_tarnov({
     instantiateWasm(imports, done) {
       WebAssembly.instantiate(module, imports).then(made => done(made));
       return {};
     },
+    preRun: [made => made.FS.init(null, stream(stdout), stream(stderr))],
     thisProgram: 'tarnov',
-    print: line => lines.push(line),
-    printErr: line => lines.push(line),
     quit(status, thrown) { throw thrown; },
   });
   const fs = instance.FS;
   fs.mkdir('/work');
   fs.chdir('/work');
-  fs.writeFile(args[0], picture.bytes);
+  // The files given are dated 1970: a file the program writes gets the time of its writing.
+  for (const [name, bytes] of Object.entries(given)) {
+    fs.writeFile(name, bytes);
+    fs.utime(name, 0, 0);
+  }
   const status = instance.callMain(args);
   // The program makes its files with the permissions of an umask the file system keeps to.
   fs.ignorePermissions = true;
-  const read = name => { try { return fs.readFile(name); } catch (missing) { return null; } };
-  return {status, output: lines.join('\n'), source: read(source), preview: read(preview),
-          cartridge: cartridge ? read(cartridge) : null};
+  const files = {};
+  const gather = (folder, prefix) => {
+    for (const name of fs.readdir(folder)) {
+      if (name === '.' || name === '..')
+        continue;
+      const path = folder + '/' + name;
+      const mode = fs.stat(path).mode;
+      if (fs.isDir(mode)) {
+        gather(path, prefix + name + '/');
+      } else if (fs.isFile(mode) && !(prefix + name in given && fs.stat(path).mtime.getTime() === 0)) {
+        files[prefix + name] = fs.readFile(path);
+      }
+    }
+  };
+  gather('/work', '');
+  const text = bytes => new TextDecoder().decode(new Uint8Array(bytes));
+  return {status, text: text(stdout), errors: text(stderr), output: text(both), files};
 }
 
 // One message at a time, in the order they came: an open never overtakes a run, nor the other way.
@@ -84,15 +114,25 @@ async function handle(data) {
       postMessage({kind: 'opened', id: data.id, ...opened}, opened.bmp ? [opened.bmp] : []);
     } else if (data.kind === 'run') {
       const started = performance.now();
-      const ran = await run_converter(data.args, data.source, data.preview, data.cartridge);
-      const picture_shown = ran.preview ? pcx_to_rgba(ran.preview) : null;
-      const transfer = [ran.source, ran.preview, ran.cartridge].filter(file => file).map(file => file.buffer);
+      const ran = await run_converter(data.args, {[data.args[0]]: picture.bytes});
+      const read = name => ran.files[name] || null;
+      const made = {source: read(data.source), preview: read(data.preview),
+                    cartridge: data.cartridge ? read(data.cartridge) : null};
+      const picture_shown = made.preview ? pcx_to_rgba(made.preview) : null;
+      const transfer = [made.source, made.preview, made.cartridge].filter(file => file).map(file => file.buffer);
       if (picture_shown)
         transfer.push(picture_shown.rgba.buffer);
-      postMessage({kind: 'ran', id: data.id, status: ran.status, output: ran.output, source: ran.source,
-                   preview: ran.preview, cartridge: ran.cartridge, shown: picture_shown,
+      postMessage({kind: 'ran', id: data.id, status: ran.status, output: ran.output, ...made, shown: picture_shown,
                    milliseconds: performance.now() - started},
                   transfer);
+    } else if (data.kind === 'call') {
+      // tarnov.run of the page: the picture is taken as an opened one is (a file the converter
+      // does not read in this build becomes the BMP file of what the browser decodes) and
+      // written under the name given.
+      const opened = await taken_picture(new Uint8Array(data.bytes));
+      const ran = await run_converter(data.args, {[data.name]: opened.bytes});
+      postMessage({kind: 'called', id: data.id, status: ran.status, text: ran.text, errors: ran.errors,
+                   files: ran.files}, Object.values(ran.files).map(file => file.buffer));
     }
   } catch (failure) {
     postMessage({kind: 'failed', of: data.kind, id: data.id, message: String(failure && failure.message || failure)});

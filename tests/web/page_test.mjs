@@ -57,18 +57,90 @@ function native(directory, args) {
   }
 }
 
-// A page of the site with downloads going to downloads (when given), its errors collected.
+// A page of the site with downloads going to downloads (when given), its errors collected,
+// among them every request outside 127.0.0.1 (blob: and data: addresses are the page's own);
+// page.requests lists the addresses asked for.
 async function open_page(downloads) {
   const page = await browser.newPage();
   page.errors = [];
+  page.requests = [];
   page.on('pageerror', error => page.errors.push(String(error)));
   page.on('console', message => { if (message.type() === 'error') page.errors.push(message.text()); });
+  page.on('request', request => {
+    const address = new URL(request.url());
+    page.requests.push(request.url());
+    if (address.protocol !== 'blob:' && address.protocol !== 'data:' && address.hostname !== '127.0.0.1')
+      page.errors.push('a request outside 127.0.0.1: ' + request.url());
+  });
   if (downloads) {
     const session = await page.createCDPSession();
     await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
   }
   await page.goto(origin + '/', {waitUntil: 'load'});
   return page;
+}
+
+// Runs the native program as `tarnov` in directory with args; returns its exit status, standard
+// output and standard error.
+function native_run(directory, args) {
+  try {
+    const text = execFileSync(tarnov, args, {cwd: directory, argv0: 'tarnov', stdio: 'pipe'});
+    return {status: 0, text: text.toString(), errors: ''};
+  } catch (failure) {
+    if (failure.status === null)
+      throw failure;
+    return {status: failure.status, text: failure.stdout.toString(), errors: failure.stderr.toString()};
+  }
+}
+
+// The files under directory but those named in left_out, as {name: Buffer}.
+function files_in(directory, left_out, prefix = '') {
+  const files = {};
+  for (const entry of fs.readdirSync(path.join(directory, prefix), {withFileTypes: true})) {
+    const name = prefix + entry.name;
+    if (entry.isDirectory())
+      Object.assign(files, files_in(directory, left_out, name + '/'));
+    else if (!left_out.includes(name))
+      files[name] = fs.readFileSync(path.join(directory, name));
+  }
+  return files;
+}
+
+// tarnov.run of the page on file under name with args; its files as {name: Buffer}.
+async function page_run(page, file, name, args) {
+  const ran = await page.evaluate(async (name, base64, args) => {
+    const bytes = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+    const to_base64 = bytes => {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    };
+    const ran = await window.tarnov.run(name, bytes, args);
+    const files = {};
+    for (const [file, content] of Object.entries(ran.files))
+      files[file] = to_base64(content);
+    return {status: ran.status, text: ran.text, errors: ran.errors, files};
+  }, name, fs.readFileSync(file).toString('base64'), args);
+  for (const file of Object.keys(ran.files))
+    ran.files[file] = Buffer.from(ran.files[file], 'base64');
+  return ran;
+}
+
+// The RGB pixels of a picture file as ImageMagick decodes it.
+function rgb_of(file) {
+  return execFileSync('convert', [file, '-depth', '8', 'rgb:-'], {maxBuffer: 1 << 28});
+}
+
+// The RGB pixels of RGBA ones.
+function rgb_from_rgba(rgba) {
+  const rgb = Buffer.alloc(rgba.length / 4 * 3);
+  for (let i = 0, o = 0; i < rgba.length; i += 4, o += 3) {
+    rgb[o] = rgba[i];
+    rgb[o + 1] = rgba[i + 1];
+    rgb[o + 2] = rgba[i + 2];
+  }
+  return rgb;
 }
 
 // Resolves with the detail of the next finished run (status, milliseconds since the change).
@@ -392,5 +464,141 @@ test('preview of a 1024 x 1024 photo follows a change within 50 ms', async () =>
               `${median(times).toFixed(1)} ms, slowest ${most(times).toFixed(1)} ms ` +
               `(the worker's run: median ${median(runs).toFixed(1)} ms)`);
   assert.ok(median(times) < 50, 'median ' + median(times) + ' ms');
+  await page.close();
+});
+
+// tarnov.run against the native program: the picture (under tests/fixtures/) and the
+// arguments after the program's name. PCX pictures of the kinds the toolkit reads (8-bit with
+// a palette, 24-bit, monochrome, 4-bit packed and planar, 3 planes), PNG photos the page
+// decodes before the converter sees them (the web build has no libpng): the native program
+// reads the PNG file itself. Refusals give their status and texts too.
+const run_cases = [
+  ['converter/palette_magick.pcx', ['palette_magick.pcx', 'out.asm', '-m2', '-o33', '-vout.pcx']],
+  ['converter/planar_netpbm.pcx', ['planar_netpbm.pcx', 'out.asm', '-c', '-r', '-a1']],
+  ['converter/modes40.pcx', ['modes40.pcx', 'out.asm', '-t1', '-u', '-k2', '-vout.pcx', '-xout.bin']],
+  ['pcx/scene_netpbm_packed4.pcx', ['scene_netpbm_packed4.pcx', 'out.asm', '-m1', '-t2', '-s', '-z', '-nart_']],
+  ['pcx/scene_magick_24bit.pcx', ['scene_magick_24bit.pcx', 'out.asm', '-w40', '-e1', '-l0', '-i', '-vout.pcx']],
+  ['pcx/netpbm_mono.pcx', ['netpbm_mono.pcx', 'out.asm', '-w20', '-e3', '-y6', '-m2', '-vout.pcx']],
+  ['pcx/netpbm_planes3.pcx', ['netpbm_planes3.pcx', 'out.asm', '-w40', '-e2', '-gFFFFFF,20', '-k2', '-vout.pcx']],
+  ['pcx/netpbm_planes3.pcx', ['netpbm_planes3.pcx', 'out.asm', '-f4']],
+  ['artwork/photo_coffee.png', ['photo_coffee.png', 'out.asm', '-w40', '-e1', '-t1', '-u', '-vout.pcx', '-xout.bin']],
+  ['artwork/photo_coffee.png', ['photo_coffee.png', 'out.asm', '-w40', '-l100', '-m2', '-a1']],
+  ['converter/modes40.pcx', ['modes40.pcx', 'out.asm', '-m9']],
+  ['converter/width21.pcx', ['width21.pcx', 'out.asm']],
+  ['converter/modes40.pcx', ['modes40.pcx']],
+  ['converter/modes40.pcx', ['modes40.pcx', 'out.asm', '-vno/such/folder.pcx']],
+  // No picture: the browser cannot decode it either, and the program is given it as it is.
+  ['converter/palette_magick_m2_o194.asm', ['notes.txt', 'out.asm', '-t1']],
+];
+
+test('tarnov.run gives the native program\'s status, texts and files', async () => {
+  const page = await open_page();
+  for (const [picture, args] of run_cases) {
+    const file = path.join(source_dir, 'tests/fixtures', picture);
+    const label = picture + ' ' + args.slice(1).join(' ');
+    const ran = await page_run(page, file, args[0], args);
+    const directory = folder('run_' + run_cases.findIndex(one => one[1] === args));
+    fs.copyFileSync(file, path.join(directory, args[0]));
+    const expected = native_run(directory, args);
+    assert.equal(ran.status, expected.status, label + ': the status');
+    assert.equal(ran.text, expected.text, label + ': standard output');
+    assert.equal(ran.errors, expected.errors, label + ': standard error');
+    const files = files_in(directory, [args[0]]);
+    assert.deepEqual(Object.keys(ran.files).sort(), Object.keys(files).sort(), label + ': the files written');
+    for (const name of Object.keys(files))
+      assert.ok(ran.files[name].equals(files[name]), label + ': ' + name);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The real controls, each by the way a user works it (the colour picker's dialog is the
+// browser's own: its value is set and its input event sent, as the dialog does), with the
+// command line shown after each; at the steps marked, the preview shown is checked.
+const control_steps = [
+  ['fit', '20', 'tarnov coffee.page.bmp coffee.asm -w20 -vcoffee_preview.pcx'],
+  ['fit', '40', 'tarnov coffee.page.bmp coffee.asm -w40 -vcoffee_preview.pcx'],
+  ['level-mode', 'fixed', 'tarnov coffee.page.bmp coffee.asm -w40 -l128 -vcoffee_preview.pcx'],
+  ['level', 'ArrowRight ArrowRight ArrowRight', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -vcoffee_preview.pcx'],
+  ['background-mode', 'colour', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -gFFFFFF,10 -vcoffee_preview.pcx'],
+  ['background-colour', '#6b2e1c', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -g6B2E1C,10 -vcoffee_preview.pcx'],
+  ['tolerance', '30', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -g6B2E1C,30 -vcoffee_preview.pcx', 'check'],
+  ['background-mode', '', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -vcoffee_preview.pcx'],
+  ['dither', '1', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -e1 -vcoffee_preview.pcx'],
+  ['colours', '1', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -e1 -t1 -vcoffee_preview.pcx'],
+  ['background-table', '', 'tarnov coffee.page.bmp coffee.asm -w40 -l131 -e1 -t1 -u -vcoffee_preview.pcx', 'check'],
+];
+
+// Works control id to value as a user does (see control_steps); resolves when its runs ended.
+async function work_control(page, id, value) {
+  const kind = await page.$eval('#' + id, control => control.type);
+  if (kind === 'range') {
+    await page.focus('#' + id);
+    for (const key of value.split(' '))
+      await page.keyboard.press(key);
+  } else if (kind === 'color') {
+    await page.$eval('#' + id, (picker, colour) => {
+      picker.value = colour;
+      picker.dispatchEvent(new Event('input', {bubbles: true}));
+    }, value);
+  } else {
+    return set_control(page, id, value);
+  }
+  return settled(page);
+}
+
+// The pixels of the 1:1 preview canvas: {width, height, rgba}.
+async function canvas_pixels(page) {
+  const canvas = await page.$eval('#preview-exact', canvas => {
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000)
+      text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return {width: canvas.width, height: canvas.height, rgba: btoa(text)};
+  });
+  return {...canvas, rgba: Buffer.from(canvas.rgba, 'base64')};
+}
+
+test('the real controls on a photo: command line, preview pixels, PNG preview, cartridge in MAME', async () => {
+  const downloads = folder('controls_downloads');
+  const page = await open_page(downloads);
+  await page.setViewport({width: 1280, height: 900});
+  assert.equal((await open_picture(page, make_photo())).status, 0);
+  await page.click('#download-picture');
+  const directory = folder('controls_command_line');
+  fs.writeFileSync(path.join(directory, 'coffee.page.bmp'), await downloaded(downloads, 'coffee.page.bmp'));
+  let native_png;
+  for (const [id, value, command, check] of control_steps) {
+    assert.equal((await work_control(page, id, value)).status, 0, id);
+    assert.equal(await page.$eval('#command', input => input.value), command, 'after ' + id);
+    if (!check)
+      continue;
+    // The canvas shows the pixels of the command line's PNG preview.
+    const canvas = await canvas_pixels(page);
+    assert.ok(canvas.rgba.every((value, i) => i % 4 !== 3 || value === 255), 'an opaque preview');
+    native_png = path.join(directory, 'native_preview.png');
+    fs.rmSync(native_png, {force: true});
+    assert.equal(run_command_line(directory, command.replace('-vcoffee_preview.pcx', '-vnative_preview.png')), 0);
+    assert.equal(execFileSync('identify', ['-format', '%w %h', native_png]).toString(), canvas.width + ' ' + canvas.height);
+    assert.ok(rgb_from_rgba(canvas.rgba).equals(rgb_of(native_png)), 'after ' + id + ': the canvas shows the command line\'s preview');
+  }
+  const command = control_steps[control_steps.length - 1][2];
+  await page.screenshot({path: path.join(work, 'page_photo.png'), fullPage: true});
+
+  // The PNG preview downloaded and the cartridge, against the command line's.
+  await page.click('#download-preview-png');
+  await page.click('#download-cartridge');
+  const png = path.join(downloads, 'coffee_preview.png');
+  await downloaded(downloads, 'coffee_preview.png');
+  const cartridge = await downloaded(downloads, 'coffee.bin');
+  assert.ok(rgb_of(png).equals(rgb_of(native_png)), 'the downloaded PNG has the command line\'s preview pixels');
+  assert.equal(run_command_line(directory, command + ' -xcoffee.bin'), 0);
+  assert.ok(cartridge.equals(fs.readFileSync(path.join(directory, 'coffee.bin'))), 'the cartridge is -x\'s');
+  const mame = execFileSync('/usr/bin/python3', [path.join(source_dir, 'tests/web/mame_shows.py'),
+                                                  path.join(downloads, 'coffee.bin'), png], {stdio: 'pipe'});
+  console.log('# MAME: ' + mame.toString().trim());
+
+  assert.ok(page.requests.some(address => address.endsWith('/tarnov.wasm')), 'the worker\'s requests are seen');
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
