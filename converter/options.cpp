@@ -129,11 +129,12 @@ bool is_batari_preset(const char* argument)
 
 // With -a2: whether the option (its letter folded, its value) only shapes assembler text, which
 // batari Basic's blocks do not have: indents, statements, labels, ORG lines, comments, output
-// modes, page guard, padding, frames, scanlines per row, playfield mode, the DASM preset.
+// modes, page guard, padding, frames, scanlines per row, playfield mode, the DASM preset, and the
+// cartridge (-x), whose display program shows the assembler tables, not bB's kernel.
 // Refusing them, rather than passing over them, keeps every option given doing what it says.
 bool is_assembler_option(char letter, const char* value)
 {
-    return std::strchr("12cdfkmnoprsz", letter) != nullptr || (letter == 'a' && option_decimal(value) == PRESET_DASM);
+    return std::strchr("12cdfkmnoprszx", letter) != nullptr || (letter == 'a' && option_decimal(value) == PRESET_DASM);
 }
 
 // Reads one option of a command line with -a2 where it differs: -w (32), -y (1 ... 31).

@@ -280,7 +280,7 @@ TEST_F(batari_basic_run, refusals_say_why_in_one_line)
 TEST_F(batari_basic_run, options_of_assembler_text_are_refused_with_a2)
 {
     for (const char* option : {"-11", "-24", "-c", "-d.byte", "-o1", "-r", "-s", "-z", "-f2", "-k2", "-m2", "-nX",
-                               "-p=", "-a1", "/C", "-O161"}) {
+                               "-p=", "-a1", "/C", "-O161", "-xout.bin"}) {
         // Before and after -a2: it counts wherever it stands.
         for (const bool first : {true, false}) {
             const std::vector<std::string> args = first ? std::vector<std::string>{"rows32x11.png", "out.bas", option, "-a2"}
