@@ -257,6 +257,22 @@ picture_row picture_row_at(const run_load& load, int y, int count)
     return row;
 }
 
+// The stop of a preview that was not written (its exit status), or -1 when it was.
+int preview_stop(preview_result result, const char* preview)
+{
+    switch (result) {
+    case preview_result::written:
+        return -1;
+    case preview_result::no_rows:
+        return stop_late(run_stop::preview_no_rows, preview);
+    case preview_result::no_memory:
+        return stop_late(run_stop::preview_no_memory, preview);
+    case preview_result::not_written:
+        return stop_late(run_stop::preview_not_written, preview);
+    }
+    return -1;
+}
+
 // The warning on a nearly empty or full picture, where the index is not the artist's choice: a
 // picture through the stage, or a truecolour picture read by its numbered colours.
 void warn_on_set_share(const run_load& load, const convert_options_record& options, const set_share& share)
@@ -361,16 +377,8 @@ int convert_run(const convert_options_record& options, const char* outfile, run_
     if (!options.preview_file.empty()) {
         const preview_source shown{playfield.get(), rows, colour_values, console_table, background_values,
                                    options.scanlines_per_row, load.frames};
-        switch (write_preview(preview, layout, shown)) {
-        case preview_result::written:
-            break;
-        case preview_result::no_rows:
-            return stop_late(run_stop::preview_no_rows, preview);
-        case preview_result::no_memory:
-            return stop_late(run_stop::preview_no_memory, preview);
-        case preview_result::not_written:
-            return stop_late(run_stop::preview_not_written, preview);
-        }
+        if (const int stopped = preview_stop(write_preview(preview, layout, shown), preview); stopped >= 0)
+            return stopped;
     }
     // The cartridge of the picture (-x), the display program's bytes with these tables.
     if (!options.cartridge_file.empty()) {
@@ -448,16 +456,8 @@ int convert_batari_run(const convert_options_record& options, const char* outfil
         const batari_preview_source shown{playfield.cells.data(), rows,
                                           colour_table ? playfield.colours.data() : nullptr, console_table,
                                           options.background_table ? playfield.backgrounds.data() : nullptr};
-        switch (write_batari_preview(preview, shown)) {
-        case preview_result::written:
-            break;
-        case preview_result::no_rows:
-            return stop_late(run_stop::preview_no_rows, preview);
-        case preview_result::no_memory:
-            return stop_late(run_stop::preview_no_memory, preview);
-        case preview_result::not_written:
-            return stop_late(run_stop::preview_not_written, preview);
-        }
+        if (const int stopped = preview_stop(write_batari_preview(preview, shown), preview); stopped >= 0)
+            return stopped;
     }
     return stop_late(run_stop::converted);
 }
