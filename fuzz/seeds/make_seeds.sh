@@ -12,7 +12,7 @@ jpeg=$root/tests/fixtures/jpeg
 rm -rf -- */
 mkdir -p font_fuzz key_file_fuzz key_file_incremental_fuzz mem_pic_fuzz options_fuzz \
   palette_file_fuzz pcx_fuzz pcx_kinds_fuzz pcx_rows_fuzz png_fuzz gif_fuzz jpeg_fuzz bmp_fuzz webp_fuzz \
-  artwork_fuzz
+  artwork_fuzz picture_load_fuzz
 
 # behind DIR NAME BYTE FILE: the file behind one option byte (given as an octal escape).
 behind() { { printf "$3"; cat "$4"; } >"$1/$2"; }
@@ -33,7 +33,9 @@ behind mem_pic_fuzz planar '\001' $pcx/netpbm_planar.pcx
 cp $png/netpbm_indexed4.png $png/pillow_grey8.png $png/scene_magick_rgb.png \
   $png/pillow_grey_alpha.png $png/netpbm_indexed2_interlaced.png $png/bad_crc_idat.png \
   $png/no_iend.png $png/pillow_grey8_trns.png $png/pillow_grey16_trns.png $png/pillow_indexed_trns.png \
-  $png/magick_rgb_interlaced.png $png/short_palette.png png_fuzz/
+  $png/magick_rgb_interlaced.png $png/short_palette.png $png/magick_rgb16.png $png/magick_rgba16.png \
+  $png/magick_grey2.png $png/magick_grey4.png $png/magick_grey16.png $png/art_netpbm_grey1.png \
+  $png/pillow_rgba.png $png/magick_rgb_trns.png png_fuzz/
 
 # GIF: global and local colour maps, a transparent index, interlacing, a frame smaller than the
 # screen, the two animations (disposal 2 and 3) and a file cut inside its picture data.
@@ -107,3 +109,18 @@ stage horse_silhouette_fit20_bottom_up 40 25 1 0 0 1 0 0 0 1 $art/silhouette_hor
 stage icon_alpha_level_invert 32 32 $((2 | 1 << 4)) 2 255 7 0 0 0 0 $art/icon_gvim_alpha.png
 # One column fitted (kept short by the harness) and cut; no pixels (a grey ramp).
 stage one_column_cut 1 300 1 0 0 7 0 0 0 4
+
+# The loader: one request byte before a picture of every format, kept, fitted and by frames.
+fx=$root/tests/fixtures
+behind picture_load_fuzz pcx_kept '\000' $root/data/example.pcx
+behind picture_load_fuzz pcx_fit40_frames '\053' $root/data/example.pcx
+behind picture_load_fuzz pcx24_fit20 '\001' $pcx/netpbm_24bit.pcx
+behind picture_load_fuzz png_indexed_kept '\000' $fx/formats/scene.png
+behind picture_load_fuzz png_trns_fit40 '\003' $png/pillow_indexed_trns.png
+behind picture_load_fuzz jpeg_turned_fit40_box '\043' $fx/formats/photo_turned.jpg
+behind picture_load_fuzz gif_kept '\000' $fx/formats/scene.gif
+behind picture_load_fuzz gif_animation_kept '\000' $fx/frames/walk_rects.gif
+behind picture_load_fuzz gif_animation_fit20_pal '\005' $fx/frames/walk.gif
+behind picture_load_fuzz webp_fit40 '\003' $fx/formats/scene_rgb.webp
+behind picture_load_fuzz bmp_kept '\000' $fx/formats/scene.bmp
+behind picture_load_fuzz bmp_fit40_frames '\013' $fx/formats/scene_rgb.bmp
