@@ -1,5 +1,5 @@
 // GIF files read with giflib record by record: the first frame into a sink, or every frame
-// composed on a canvas. Every giflib call of the program is in this file.
+// composed on a canvas. Every giflib decoding call of the program is in this file.
 #include "tool/picture/gif/gif_reader.h"
 
 #include <gif_lib.h>

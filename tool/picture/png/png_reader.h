@@ -18,8 +18,6 @@
 #include "tool/picture/decoded/picture_sink.h"
 
 inline constexpr std::size_t png_signature_size = 8;
-// The most rows a PCX header can describe, which the converter's reasons still name; the reader
-// itself bounds a picture by picture_within_budget.
 
 // True when the bytes begin with the eight bytes of the PNG signature.
 bool png_signature(const std::uint8_t* bytes, std::size_t count);
